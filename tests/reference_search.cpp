@@ -19,31 +19,32 @@ void set_input_dividers(divider_plan& plan, double fosc, std::uint32_t hs, std::
   plan.N34 = input_divider(plan.in_freq[3], fosc, hs, ls);
 }
 
-constexpr double kPpm = 1000000.0;
-constexpr double kKhzPerMhz = 1000.0;
+constexpr double PPM = 1000000.0;
+constexpr double KHZ_PER_MHZ = 1000.0;
 
 }  // namespace
 
 int reference_search_output_dividers(divider_plan& plan, double& fosc) {
   const double requested = plan.out_freq[0];
-  plan.N1_HS = kNoN1HighSpeed;
-  plan.NC1_LS = kNoNC1LowSpeed;
-  plan.N1 = kNoN1HighSpeed * kNoNC1LowSpeed;
-  for (std::uint32_t hs = kFirstN1HighSpeed; hs <= kLastN1HighSpeed; ++hs) {
+  plan.N1_HS = NO_N1_HIGH_SPEED;
+  plan.NC1_LS = NO_NC1_LOW_SPEED;
+  plan.N1 = NO_N1_HIGH_SPEED * NO_NC1_LOW_SPEED;
+  for (std::uint32_t hs = FIRST_N1_HIGH_SPEED; hs <= LAST_N1_HIGH_SPEED; ++hs) {
     bool stop = false;
-    for (std::uint32_t ls = 1; static_cast<double>(ls) < kLowSpeedLimit && !stop;
+    for (std::uint32_t ls = 1;
+         static_cast<double>(ls) < static_cast<double>(LOW_SPEED_BOUND) && !stop;
          ls = ls == 1 ? 2 : ls + 2) {
       const double f = (requested * hs) * ls;
-      if (f >= kOscillatorMinMhz && f <= kOscillatorMaxMhz && hs * ls < plan.N1) {
+      if (f >= OSCILLATOR_MIN_MHZ && f <= OSCILLATOR_MAX_MHZ && hs * ls < plan.N1) {
         plan.N1_HS = hs;
         plan.NC1_LS = ls;
         plan.N1 = hs * ls;
         stop = true;
       }
-      if (f > kOscillatorMaxMhz) stop = true;
+      if (f > OSCILLATOR_MAX_MHZ) stop = true;
     }
   }
-  if (plan.N1_HS == kNoN1HighSpeed) {
+  if (plan.N1_HS == NO_N1_HIGH_SPEED) {
     console_print("No N1 solution found for freq %13.10lf\n", {requested});
     return 1;
   }
@@ -53,20 +54,21 @@ int reference_search_output_dividers(divider_plan& plan, double& fosc) {
 
 int reference_search_feedback_dividers(divider_plan& plan, double fosc, double& f3) {
   const double requested = plan.out_freq[0];
-  plan.N2 = kNoN2;
+  plan.N2 = NO_N2;
   plan.N2_HS = 0;
   plan.N2_LS = 0;
-  double best = kNoErrorPpm;
+  double best = NO_ERROR_PPM;
   bool done = false;
 
-  for (std::uint32_t hs = kFirstN2HighSpeed; hs <= kLastN2HighSpeed && !done; ++hs) {
-    for (std::uint32_t ls = 2; static_cast<double>(ls) <= kLowSpeedLimit && !done; ls += 2) {
+  for (std::uint32_t hs = FIRST_N2_HIGH_SPEED; hs <= LAST_N2_HIGH_SPEED && !done; ++hs) {
+    for (std::uint32_t ls = 2;
+         static_cast<double>(ls) <= static_cast<double>(LOW_SPEED_BOUND) && !done; ls += 2) {
       set_input_dividers(plan, fosc, hs, ls);
       const double fosc1 = ((plan.in_freq[0] / plan.N31) * hs) * ls;
       const double fosc2 = ((plan.in_freq[1] / plan.N32) * hs) * ls;
       double err = fosc2 / plan.N1 - requested;
       if (err < 0) err *= -1.0;
-      err = (err / requested) * kPpm;
+      err = (err / requested) * PPM;
       if (best > err && fosc1 == fosc) {
         const std::uint32_t kept_hs = plan.N2_HS;
         const std::uint32_t kept_ls = plan.N2_LS;
@@ -76,8 +78,8 @@ int reference_search_feedback_dividers(divider_plan& plan, double fosc, double& 
         plan.N2_LS = ls;
         plan.N2 = hs * ls;
         best = err;
-        f3 = (fosc * kKhzPerMhz) / plan.N2;
-        if (f3 < kPhaseDetectorFloorKhz) {
+        f3 = (fosc * KHZ_PER_MHZ) / plan.N2;
+        if (f3 < PHASE_DETECTOR_FLOOR_KHZ) {
           plan.N2_HS = kept_hs;
           plan.N2_LS = kept_ls;
           plan.N2 = kept_n2;
@@ -88,11 +90,11 @@ int reference_search_feedback_dividers(divider_plan& plan, double fosc, double& 
     }
   }
 
-  if (best == kNoErrorPpm) {
+  if (best == NO_ERROR_PPM) {
     console_print("No N2 solution found for freq %13.10lf\n", {requested});
     return 1;
   }
   set_input_dividers(plan, fosc, plan.N2_HS, plan.N2_LS);
-  f3 = (fosc * kKhzPerMhz) / plan.N2;
+  f3 = (fosc * KHZ_PER_MHZ) / plan.N2;
   return 0;
 }
