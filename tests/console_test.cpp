@@ -2,7 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <string>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -30,5 +37,34 @@ TEST(ConsolePrint, EveryLineFeedGetsACarriageReturnBeforeIt) {
   console_capture(nullptr);
   EXPECT_EQ(printed, "a\r\n\rb\r\nno line end\r\n\r\nx=1.500000\r\n");
 }
+
+#ifndef _WIN32
+TEST(ConsolePrint, NothingFollowsAFailedWrite) {
+  // Standard output first on a full device, then on a pipe that would take the text: a
+  // reader must not get later lines that look complete without the lost one.
+  int pipe_ends[2];
+  ASSERT_EQ(pipe(pipe_ends), 0);
+  const int full = open("/dev/full", O_WRONLY);
+  ASSERT_GE(full, 0);
+  std::fflush(stdout);
+  const int saved_stdout = dup(STDOUT_FILENO);
+  console_capture(nullptr);  // forgets earlier failures
+  dup2(full, STDOUT_FILENO);
+  console_print("lost\n");
+  dup2(pipe_ends[1], STDOUT_FILENO);
+  console_print("N2=%ld\n", {std::int32_t{2297400}});
+  dup2(saved_stdout, STDOUT_FILENO);
+  const int failure = console_failure();
+  console_capture(nullptr);
+  close(saved_stdout);
+  close(full);
+  close(pipe_ends[1]);
+  char received[64];
+  const ssize_t length = read(pipe_ends[0], received, sizeof received);
+  close(pipe_ends[0]);
+  EXPECT_EQ(failure, ENOSPC);
+  EXPECT_EQ(length, 0) << std::string(received, length > 0 ? static_cast<std::size_t>(length) : 0);
+}
+#endif
 
 }  // namespace
