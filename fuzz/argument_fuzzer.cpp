@@ -1,6 +1,9 @@
-// Feeds arbitrary bytes to the whole program as its one argument and checks what must
-// hold for every argument: the output is exactly one of the program's shapes, the exit
-// status matches it, and an accepted frequency lies in 0.008 to 808 MHz.
+// Feeds arbitrary bytes to the whole program and checks what must hold for every input.
+// As one argument: the output is exactly one of the program's shapes, the exit status
+// matches it, and an accepted frequency lies in 0.008 to 808 MHz. Behind a first byte
+// of 1, as the arguments of --json (split at each NUL); behind a 2, as its standard
+// input: every line printed is valid JSON, one per frequency, with the status and
+// message the one-argument form gives, and the exit status is the largest of them.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -8,9 +11,16 @@
 #include <string>
 #include <string_view>
 
+#include <algorithm>
+#include <nlohmann/json.hpp>
+#include <vector>
+
 #include "command_line.h"
 #include "console.h"
 #include "expected_messages.h"
+#include "frequency_check.h"
+#include "json_lines.h"
+#include "report.h"
 
 namespace {
 
@@ -20,11 +30,6 @@ const std::string_view ARGUMENT_ERRORS[] = {NOT_A_FLOAT, TOO_LOW, TOO_HIGH};
   std::fprintf(stderr, "property violated: %s\noutput: %s\n", what, out.c_str());
   std::abort();
 }
-
-// The report's format with its line ends widened, as it reaches the reader.
-constexpr const char* REPORT =
-    "\n\rFreq=%lfMHz fosc=%lfMHz f3=%lfKHz LBW=%lfKHz\n\rN1=%ld\n\rN1_HS=%ld\n\rNC1_LS=%ld"
-    "\n\rN2=%ld\n\rN2_HS=%ld\n\rN2_LS=%ld\n\rN31=%ld\n\rN32=%ld\n";
 
 void check_report(const std::string& out, std::string_view report) {
   // scanf lets any white space match a line end, so the numbers are read leniently and
@@ -43,13 +48,13 @@ void check_report(const std::string& out, std::string_view report) {
   std::string wire;
   for (char c : std::string_view(
            again,
-           format_text(REPORT, {freq, fosc, f3, lbw, n1, n1_hs, nc1_ls, n2, n2_hs, n2_ls, n31, n32},
+           format_text(REPORT_FORMAT, {freq, fosc, f3, lbw, n1, n1_hs, nc1_ls, n2, n2_hs, n2_ls, n31, n32},
                        again))) {
     if (c == '\n') wire += '\r';
     wire += c;
   }
   if (wire != text) fail("report bytes", out);
-  if (freq < 0.008 || freq > 808.0) fail("accepted frequency out of range", out);
+  if (freq < LOWEST_MHZ || freq > HIGHEST_MHZ) fail("accepted frequency out of range", out);
   if (fosc < 4850.0 || fosc > 5670.0) fail("oscillator outside its window", out);
   if (f3 < 2.0) fail("f3 below the 2 kHz floor", out);
   if (std::int64_t{n1} != std::int64_t{n1_hs} * nc1_ls ||
@@ -76,22 +81,128 @@ void check(const std::string& out, int status) {
   if (rest.size() != 45 ||
       std::sscanf(std::string(rest).c_str(), "No N2 solution found for freq %13lf%2c", &freq,
                   line_end) != 2 ||
-      std::strcmp(line_end, "\r\n") != 0 || freq < 0.008 || freq > 808.0) {
+      std::strcmp(line_end, "\r\n") != 0 || freq < LOWEST_MHZ || freq > HIGHEST_MHZ) {
     fail("no-solution shape", out);
   }
+}
+
+struct plain_run {
+  std::string out;
+  int status;
+};
+
+// An option: help and version on standard output, an unknown one only on standard error.
+void check_option(const std::string& option, const std::string& out, int status) {
+  if (option == "--help" || option == "-h") {
+    if (status != EXIT_REPORT || !out.starts_with("Usage: pllcfg")) fail("help", out);
+  } else if (option == "--version") {
+    if (status != EXIT_REPORT || !out.starts_with("pllcfg ")) fail("version", out);
+  } else if (status != EXIT_USAGE || !out.empty()) {
+    fail("unknown option", out);
+  }
+}
+
+plain_run run_plain(const std::string& argument) {
+  const char* argv[] = {"pllcfg", argument.c_str(), nullptr};
+  plain_run run;
+  console_capture(&run.out);
+  run.status = run_command_line(2, argv);
+  console_capture(nullptr);
+  return run;
+}
+
+// Every line of `out` a JSON object for the next of `arguments` (nullptr: any), with
+// the one-argument form's status and message; the exit status the largest of them.
+void check_json_lines(const std::string& out, int status, const std::vector<std::string>* arguments,
+                      std::size_t lines_expected) {
+  if (!out.empty() && out.back() != '\n') fail("last JSON line without its line feed", out);
+  int worst = 0;
+  std::size_t lines = 0;
+  for (std::size_t at = 0; at < out.size(); ++lines) {
+    const std::size_t end = out.find('\n', at);
+    const auto record = nlohmann::json::parse(out.substr(at, end - at), nullptr, false);
+    at = end + 1;
+    if (record.is_discarded() || !record.is_object()) fail("a line that is not a JSON object", out);
+    const auto line_status = record.value("status", -1);
+    if (line_status < 0 || line_status > 2) fail("a record's status", out);
+    worst = std::max(worst, line_status);
+    if (line_status == 0 && (!record.contains("N2") || !record.contains("fosc_mhz"))) {
+      fail("a solved record without its values", out);
+    }
+    if (line_status != 0 && !record.contains("error")) fail("a failed record without a message", out);
+    if (arguments == nullptr || lines >= arguments->size()) continue;
+    // The one-argument form on the same text. Texts that begin as options there are
+    // no numbers either, and would run the option instead.
+    const std::string& argument = (*arguments)[lines];
+    const bool option = argument.starts_with("--") || argument == "-h";
+    const plain_run plain = option ? plain_run{NOT_A_FLOAT, EXIT_USAGE} : run_plain(argument);
+    if (plain.status != line_status) fail("a record's status differs from the plain form", out);
+    if (line_status != 0 && plain.out.find(record["error"].get<std::string>()) == std::string::npos) {
+      fail("a record's message differs from the plain form", out);
+    }
+  }
+  if (lines != lines_expected) fail("not one line per frequency", out);
+  if (status != worst) fail("exit status is not the largest record status", out);
+}
+
+void check_json_arguments(std::string_view data) {
+  std::vector<std::string> arguments;
+  for (std::size_t at = 0; at <= data.size() && arguments.size() < 16;) {
+    const std::size_t end = std::min(data.find('\0', at), data.size());
+    arguments.emplace_back(data.substr(at, end - at));
+    at = end + 1;
+  }
+  std::vector<const char*> argv = {"pllcfg", "--json"};
+  for (const std::string& a : arguments) argv.push_back(a.c_str());
+  std::string out;
+  console_capture(&out);
+  const int status = run_command_line(static_cast<int>(argv.size()), argv.data());
+  console_capture(nullptr);
+  check_json_lines(out, status, &arguments, arguments.size());
+}
+
+void check_json_input(std::string_view data) {
+  std::string input(data);
+  std::size_t frequencies = 0;
+  for (std::size_t at = 0; at < input.size();) {
+    std::size_t end = std::min(input.find('\n', at), input.size());
+    std::string_view line(input.data() + at, end - at);
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    if (line.find_first_not_of(" \t\v\f\r") != std::string_view::npos) ++frequencies;
+    at = end + 1;
+  }
+  std::FILE* in = fmemopen(input.data(), input.size(), "r");
+  if (in == nullptr) return;  // an empty input, which fmemopen may refuse
+  std::string out;
+  console_capture(&out);
+  const int status = run_json_lines_from(in);
+  console_capture(nullptr);
+  std::fclose(in);
+  check_json_lines(out, status, nullptr, frequencies);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  if (size > 0 && data[0] == 1) {
+    check_json_arguments(bytes.substr(1));
+    return 0;
+  }
+  if (size > 0 && data[0] == 2) {
+    check_json_input(bytes.substr(1));
+    return 0;
+  }
   // The platform hands over arguments as C strings: a NUL ends one.
-  std::string argument(reinterpret_cast<const char*>(data), size);
+  std::string argument(bytes);
   argument.resize(std::strlen(argument.c_str()));
-  const char* argv[] = {"pllcfg", argument.c_str(), nullptr};
-  std::string out;
-  console_capture(&out);
-  const int status = run_command_line(2, argv);
-  console_capture(nullptr);
-  check(out, status);
+  // --json alone reads standard input, which the JSON modes above stand in for.
+  if (argument == "--json") return 0;
+  const plain_run run = run_plain(argument);
+  if (argument.starts_with("--") || argument == "-h") {
+    check_option(argument, run.out, run.status);
+  } else {
+    check(run.out, run.status);
+  }
   return 0;
 }

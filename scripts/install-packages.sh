@@ -10,7 +10,7 @@ set -eu
 
 packages_for() {
   case $1 in
-    build) echo g++ cmake make ;;
+    build) echo g++ cmake make nlohmann-json3-dev ;;
     test) echo "$(packages_for build) libgtest-dev mandoc groff-base" ;;
     benchmark) echo "$(packages_for test) libbenchmark-dev hyperfine" ;;
     sanitize | compilers) echo "$(packages_for test) clang libclang-rt-14-dev" ;;

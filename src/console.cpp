@@ -109,13 +109,17 @@ void console_print(std::string_view format, std::initializer_list<print_arg> arg
     if (text[i] == '\n') wire[wire_length++] = '\r';
     wire[wire_length++] = text[i];
   }
+  console_write(std::string_view(wire, wire_length));
+}
+
+void console_write(std::string_view bytes) {
   if (capture_sink != nullptr) {
-    capture_sink->append(wire, wire_length);
+    capture_sink->append(bytes);
     return;
   }
   // Once a line is lost, later lines would only make the output look complete.
   if (first_failure != 0) return;
-  if (!write_all(STDOUT_FD, wire, wire_length)) first_failure = errno != 0 ? errno : EIO;
+  if (!write_all(STDOUT_FD, bytes.data(), bytes.size())) first_failure = errno != 0 ? errno : EIO;
 }
 
 int console_failure() { return first_failure; }
@@ -125,7 +129,13 @@ void console_diagnose(std::string_view text) {
   (void)write_all(STDERR_FD, "\n", 1);
 }
 
-void console_capture(std::string* sink) {
+std::string* console_capture(std::string* sink) {
+  std::string* replaced = capture_sink;
   capture_sink = sink;
+  return replaced;
+}
+
+void console_reset() {
+  capture_sink = nullptr;
   first_failure = 0;
 }

@@ -36,13 +36,22 @@ std::size_t format_text(std::string_view format, std::initializer_list<print_arg
 // first failed write nothing more is written; the failure is kept for console_failure.
 void console_print(std::string_view format, std::initializer_list<print_arg> args = {});
 
-// The errno of the first failed write to standard output since start (or since the
-// last console_capture), or 0.
+// Writes `bytes` to standard output as they are, with no line end widened: for the
+// texts meant for scripts and terminals (JSON Lines, help), not for the register
+// report. Fails as console_print does.
+void console_write(std::string_view bytes);
+
+// The errno of the first failed write to standard output since start, or 0.
 int console_failure();
 
 // Writes `text` and a line feed to standard error, ignoring any failure there.
 void console_diagnose(std::string_view text);
 
 // Sends standard-output text to `sink` instead of file descriptor 1 (nullptr restores
-// it), and forgets any earlier failure. For running the program in-process.
-void console_capture(std::string* sink);
+// it) and returns the sink it replaces, so that captures can nest. For running the
+// program in-process and for keeping the calculation's own printing off the JSON lines.
+std::string* console_capture(std::string* sink);
+
+// Back to the state at start: text to file descriptor 1, no failure remembered. For
+// tests that run the program more than once in one process.
+void console_reset();

@@ -25,14 +25,25 @@ struct divider_plan {
   std::int32_t in_rate_code[4];      // 0-5, see input_rate_code
 };
 
+// The solver's working values, which the record does not hold: the oscillator (MHz),
+// the phase detector (kHz) and the error of input 2 that the feedback search minimised
+// (ppm). Set once the report is printed.
+struct solver_values {
+  double fosc;
+  double f3;
+  double error_ppm;
+};
+
 // Fills the frequency plan around out_freq[0] (all outputs and inputs 1, 3, 4 at
 // F, input 2 at REFERENCE_INPUT_MHZ) and runs solve_dividers; returns its result.
 int plan_setup(divider_plan& plan);
+int plan_setup(divider_plan& plan, solver_values& values);
 
 // Runs the output search, the feedback search and the report in order.
 // Returns 0 after printing the report, 1 after a stage printed its
 // "No N1/N2 solution" message.
 int solve_dividers(divider_plan& plan);
+int solve_dividers(divider_plan& plan, solver_values& values);
 
 // Chooses N1_HS x NC1_LS with the smallest product that puts the oscillator
 // inside 4850-5670 MHz and sets fosc (MHz). Returns 0, or prints the
@@ -47,6 +58,9 @@ int search_feedback_dividers(divider_plan& plan, double fosc, double& f3);
 // Prints the register report, then fills fixed_word, NC_LS_out and
 // in_rate_code. Always returns 0.
 int report_and_derive(divider_plan& plan, double fosc, double f3);
+
+// The loop-bandwidth figure LBW (kHz) the report prints beside f3: one twenty-fifth of it.
+inline double loop_bandwidth_khz(double f3_khz) { return f3_khz / 25.0; }
 
 // Range code of an input frequency (MHz): 0 below 27, then 1-4 up to the
 // thresholds 54, 105, 215, 435; 5 at or above 435 and for a NaN.

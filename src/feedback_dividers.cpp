@@ -7,6 +7,7 @@
 #include "divider_plan.h"
 #include "exact_arithmetic.h"
 #include "fraction_screen.h"
+#include "feedback_error.h"
 #include "oscillator_window.h"
 #include "tie_family.h"
 

@@ -14,7 +14,9 @@ int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
 #endif
 #ifdef _WIN32
-  // Text mode would turn each CR LF of the report into CR CR LF.
+  // Text mode would turn each CR LF of the report into CR CR LF, and would end the
+  // frequencies read by --json at a Ctrl-Z.
+  _setmode(0, _O_BINARY);
   _setmode(1, _O_BINARY);
   _setmode(2, _O_BINARY);
 #endif

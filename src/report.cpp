@@ -1,11 +1,9 @@
 #include "console.h"
 #include "divider_plan.h"
 #include "exact_arithmetic.h"
+#include "report.h"
 
 namespace {
-
-// The loop bandwidth figure is f3 / 25.
-constexpr double LOOP_BANDWIDTH_DIVISOR = 25.0;
 
 constexpr std::int32_t FIXED_WORDS[6] = {1, 0, 0, 0, 0, 0};
 
@@ -13,9 +11,8 @@ constexpr std::int32_t FIXED_WORDS[6] = {1, 0, 0, 0, 0, 0};
 
 int report_and_derive(divider_plan& plan, double fosc, double f3) {
   console_print(
-      "\n\rFreq=%lfMHz fosc=%lfMHz f3=%lfKHz LBW=%lfKHz\n\rN1=%ld\n\rN1_HS=%ld\n\rNC1_LS=%ld"
-      "\n\rN2=%ld\n\rN2_HS=%ld\n\rN2_LS=%ld\n\rN31=%ld\n\rN32=%ld\n",
-      {plan.out_freq[0], fosc, f3, f3 / LOOP_BANDWIDTH_DIVISOR, plan.N1, plan.N1_HS, plan.NC1_LS,
+      REPORT_FORMAT,
+      {plan.out_freq[0], fosc, f3, loop_bandwidth_khz(f3), plan.N1, plan.N1_HS, plan.NC1_LS,
        plan.N2, plan.N2_HS, plan.N2_LS, plan.N31, plan.N32});
   for (int k = 0; k < 6; ++k) plan.fixed_word[k] = FIXED_WORDS[k];
   for (int k = 0; k < 4; ++k) {

@@ -6,6 +6,7 @@
 
 #include "exact_arithmetic.h"
 #include "fraction_screen.h"
+#include "feedback_error.h"
 #include "oscillator_window.h"
 
 // Near-ties are the slowest frequencies: F close to 114.285 x p / q makes every p-th

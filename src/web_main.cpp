@@ -8,6 +8,19 @@
 
 #include "command_line.h"
 #include "console.h"
+#include "json_lines.h"
+
+namespace {
+
+// Copies `text` into `out` as a C string of at most `capacity` bytes.
+void copy_out(const std::string& text, char* out, int capacity) {
+  if (capacity <= 0) return;
+  const std::size_t length = std::min(text.size(), static_cast<std::size_t>(capacity) - 1);
+  std::memcpy(out, text.data(), length);
+  out[length] = '\0';
+}
+
+}  // namespace
 
 // Runs the program on `argument` (one argument, as the shell would pass it; nullptr for
 // none), copies what it prints, CR LF line ends included, into `out` as a C string of at
@@ -18,10 +31,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE int pllcfg_run(const char* argument, char* out, 
   console_capture(&printed);
   const int status = run_command_line(argument != nullptr ? 2 : 1, argv);
   console_capture(nullptr);
-  if (capacity > 0) {
-    const std::size_t length = std::min(printed.size(), static_cast<std::size_t>(capacity) - 1);
-    std::memcpy(out, printed.data(), length);
-    out[length] = '\0';
-  }
+  copy_out(printed, out, capacity);
   return status;
+}
+
+// The record `pllcfg --json` prints for `argument`, with its line feed, into `out` as
+// above; returns its status.
+extern "C" EMSCRIPTEN_KEEPALIVE int pllcfg_json(const char* argument, char* out, int capacity) {
+  const json_record record = frequency_record(argument);
+  copy_out(record.line + "\n", out, capacity);
+  return record.status;
 }

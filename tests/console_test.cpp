@@ -48,14 +48,14 @@ TEST(ConsolePrint, NothingFollowsAFailedWrite) {
   ASSERT_GE(full, 0);
   std::fflush(stdout);
   const int saved_stdout = dup(STDOUT_FILENO);
-  console_capture(nullptr);  // forgets earlier failures
+  console_reset();
   dup2(full, STDOUT_FILENO);
   console_print("lost\n");
   dup2(pipe_ends[1], STDOUT_FILENO);
   console_print("N2=%ld\n", {std::int32_t{2297400}});
   dup2(saved_stdout, STDOUT_FILENO);
   const int failure = console_failure();
-  console_capture(nullptr);
+  console_reset();
   close(saved_stdout);
   close(full);
   close(pipe_ends[1]);
