@@ -15,8 +15,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <numeric>
 #include <random>
 #include <string>
 #include <vector>
@@ -26,60 +24,20 @@
 
 namespace {
 
-constexpr double LOWEST_MHZ = 0.008;
-constexpr double HIGHEST_MHZ = 808.0;
 constexpr int TIMING_RUNS = 3;
 constexpr std::size_t SHOWN = 25;
-
-struct outcome {
-  divider_plan plan{};
-  std::string printed;
-  int result = -1;
-  double f3 = 0.0;
-};
-
-template <typename OutputSearch, typename FeedbackSearch>
-outcome solve(float argument, OutputSearch output, FeedbackSearch feedback) {
-  outcome o;
-  o.plan = plan_for(argument);
-  console_capture(&o.printed);
-  double fosc = 0.0;
-  o.result = output(o.plan, fosc);
-  if (o.result == 0) o.result = feedback(o.plan, fosc, o.f3);
-  console_capture(nullptr);
-  return o;
-}
 
 // The fastest of a few runs, in microseconds: the machine's noise only adds time.
 double library_microseconds(float argument) {
   double fastest = 1e300;
   for (int run = 0; run < TIMING_RUNS; ++run) {
     const auto start = std::chrono::steady_clock::now();
-    const outcome o = solve(argument, search_output_dividers, search_feedback_dividers);
+    const stage_outcome o = run_stages(argument, search_output_dividers, search_feedback_dividers);
     const auto stop = std::chrono::steady_clock::now();
-    if (o.result < 0) std::abort();
+    if (o.output_result < 0) std::abort();
     fastest = std::min(fastest, std::chrono::duration<double, std::micro>(stop - start).count());
   }
   return fastest;
-}
-
-std::vector<float> families(int max_q, int each_side) {
-  std::vector<float> f;
-  for (int q = 1; q <= max_q; ++q) {
-    for (int p = 1; REFERENCE_INPUT_MHZ * p / q <= HIGHEST_MHZ; ++p) {
-      if (std::gcd(p, q) != 1 || REFERENCE_INPUT_MHZ * p / q < LOWEST_MHZ) continue;
-      const float centre = static_cast<float>(REFERENCE_INPUT_MHZ * p / q);
-      f.push_back(centre);
-      float below = centre, above = centre;
-      for (int n = 0; n < each_side; ++n) {
-        below = std::nextafter(below, 0.0f);
-        above = std::nextafter(above, 1000.0f);
-        f.push_back(below);
-        f.push_back(above);
-      }
-    }
-  }
-  return f;
 }
 
 std::vector<float> dense_sample(int samples) {
@@ -95,7 +53,7 @@ std::vector<float> dense_sample(int samples) {
 }
 
 int scan(int max_q, int each_side, int samples) {
-  std::vector<float> all = families(max_q, each_side);
+  std::vector<float> all = near_tie_frequencies(max_q, each_side);
   const std::size_t family_count = all.size();
   const std::vector<float> dense = dense_sample(samples);
   all.insert(all.end(), dense.begin(), dense.end());
@@ -115,10 +73,11 @@ int scan(int max_q, int each_side, int samples) {
   return 0;
 }
 
-bool same(const outcome& a, const outcome& b) {
-  return a.result == b.result && a.printed == b.printed && a.plan.N1 == b.plan.N1 &&
-         (a.result != 0 || (a.plan.N2 == b.plan.N2 && a.plan.N31 == b.plan.N31 &&
-                            a.plan.N32 == b.plan.N32 && a.f3 == b.f3));
+bool same(const stage_outcome& a, const stage_outcome& b) {
+  return a.output_result == b.output_result && a.feedback_result == b.feedback_result &&
+         a.printed == b.printed && a.plan.N1 == b.plan.N1 &&
+         (a.feedback_result != 0 || (a.plan.N2 == b.plan.N2 && a.plan.N31 == b.plan.N31 &&
+                                     a.plan.N32 == b.plan.N32 && a.f3 == b.f3));
 }
 
 int compare() {
@@ -126,9 +85,9 @@ int compare() {
   double mhz;
   while (std::scanf("%lf", &mhz) == 1) {
     const float f = static_cast<float>(mhz);
-    const outcome fast = solve(f, search_output_dividers, search_feedback_dividers);
-    const outcome slow =
-        solve(f, reference_search_output_dividers, reference_search_feedback_dividers);
+    const stage_outcome fast = run_stages(f, search_output_dividers, search_feedback_dividers);
+    const stage_outcome slow =
+        run_stages(f, reference_search_output_dividers, reference_search_feedback_dividers);
     ++compared;
     if (!same(fast, slow)) {
       ++differing;
@@ -149,7 +108,7 @@ int main(int argc, char** argv) {
   };
   if (mode == "scan") return scan(number(2, 64), number(3, 8), number(4, 50000));
   if (mode == "families") {
-    for (float f : families(number(2, 64), number(3, 8))) {
+    for (float f : near_tie_frequencies(number(2, 64), number(3, 8))) {
       std::printf("%.9g\n", static_cast<double>(f));
     }
     return 0;

@@ -4,15 +4,14 @@
 // of 1, as the arguments of --json (split at each NUL); behind a 2, as its standard
 // input: every line printed is valid JSON, one per frequency, with the status and
 // message the one-argument form gives, and the exit status is the largest of them.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
-
-#include <algorithm>
-#include <nlohmann/json.hpp>
 #include <vector>
 
 #include "command_line.h"
@@ -47,9 +46,9 @@ void check_report(const std::string& out, std::string_view report) {
   char again[MAX_FORMATTED_LENGTH];
   std::string wire;
   for (char c : std::string_view(
-           again,
-           format_text(REPORT_FORMAT, {freq, fosc, f3, lbw, n1, n1_hs, nc1_ls, n2, n2_hs, n2_ls, n31, n32},
-                       again))) {
+           again, format_text(REPORT_FORMAT,
+                              {freq, fosc, f3, lbw, n1, n1_hs, nc1_ls, n2, n2_hs, n2_ls, n31, n32},
+                              again))) {
     if (c == '\n') wire += '\r';
     wire += c;
   }
@@ -129,7 +128,8 @@ void check_json_lines(const std::string& out, int status, const std::vector<std:
     if (line_status == 0 && (!record.contains("N2") || !record.contains("fosc_mhz"))) {
       fail("a solved record without its values", out);
     }
-    if (line_status != 0 && !record.contains("error")) fail("a failed record without a message", out);
+    if (line_status != 0 && !record.contains("error"))
+      fail("a failed record without a message", out);
     if (arguments == nullptr || lines >= arguments->size()) continue;
     // The one-argument form on the same text. Texts that begin as options there are
     // no numbers either, and would run the option instead.
@@ -137,7 +137,8 @@ void check_json_lines(const std::string& out, int status, const std::vector<std:
     const bool option = argument.starts_with("--") || argument == "-h";
     const plain_run plain = option ? plain_run{NOT_A_FLOAT, EXIT_USAGE} : run_plain(argument);
     if (plain.status != line_status) fail("a record's status differs from the plain form", out);
-    if (line_status != 0 && plain.out.find(record["error"].get<std::string>()) == std::string::npos) {
+    if (line_status != 0 &&
+        plain.out.find(record["error"].get<std::string>()) == std::string::npos) {
       fail("a record's message differs from the plain form", out);
     }
   }

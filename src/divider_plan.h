@@ -10,6 +10,13 @@
 // Input 2 of every plan runs from this fixed reference (MHz).
 inline constexpr double REFERENCE_INPUT_MHZ = 114.285;
 
+// Values of the record that mean "nothing chosen yet", and the error a feedback
+// candidate must get below to be kept at all (ppm).
+inline constexpr std::uint32_t NO_N1_HIGH_SPEED = 999;
+inline constexpr std::uint32_t NO_NC1_LOW_SPEED = 99999;
+inline constexpr std::uint32_t NO_N2 = 999999999;
+inline constexpr double NO_ERROR_PPM = 999.0;
+
 struct divider_plan {
   double out_freq[4];  // MHz; out_freq[0] is the requested frequency F
   double in_freq[4];   // MHz

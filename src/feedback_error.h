@@ -21,7 +21,7 @@ inline double reference_oscillator_mhz(double in2, std::uint32_t n32, std::uint3
 }
 
 // The error of the candidate hs x ls whose input 2 divider is n32.
-inline double candidate_error_ppm(double in2, std::uint32_t n32, std::uint32_t hs,
-                                  std::uint32_t ls, std::uint32_t n1, double requested) {
+inline double candidate_error_ppm(double in2, std::uint32_t n32, std::uint32_t hs, std::uint32_t ls,
+                                  std::uint32_t n1, double requested) {
   return feedback_error_ppm(reference_oscillator_mhz(in2, n32, hs, ls), n1, requested);
 }

@@ -9,10 +9,12 @@ namespace {
 constexpr double FIXED_POINT_ONE = 0x1p64;
 constexpr double LARGEST_EXACT_STEP = 0x1p52;  // integers and their fractions are exact
 
-// The least j from 0 to `horizon` with x + j x step (mod `modulus`) at most `width`, or
-// horizon + 1, on a circle of `modulus` points (0 standing for 2^64), with x, step and
-// width below it. Its answer is exact: each level replaces the walk by the points where
-// it wraps, which form the same kind of walk on a smaller circle.
+// Near-integer jump. Where near integers lie far apart, the next one is found by
+// Euclid's descent over the sum's step, which lands on the same candidate as trying each
+// in turn: the least j from 0 to `horizon` with x + j x step (mod `modulus`) at most
+// `width`, or horizon + 1, on a circle of `modulus` points (0 standing for 2^64), with
+// x, step and width below it. Its answer is exact: each level replaces the walk by the
+// points where it wraps, which form the same kind of walk on a smaller circle.
 std::uint64_t first_within_modulo(std::uint64_t modulus, std::uint64_t x, std::uint64_t step,
                                   std::uint64_t width, std::uint64_t horizon) {
   const std::uint64_t none = horizon + 1;
@@ -93,10 +95,10 @@ void cover_candidates(fraction_screen& screen, std::uint32_t last) {
 
 void narrow_screen(fraction_screen& screen, double best) {
   if (!(screen.y_step >= 0.0 && screen.y_step < LARGEST_EXACT_STEP)) return;
-  // Each term bounds its counterpart in shortcut 3 from above (N32, a truncation of y
-  // formed in three roundings, stays below y_max + 1; 2^-48 and 2^-51 exceed 5.02u and
-  // 3.01u); all are positive and formed in a few roundings, which 1 + 2^-30 covers.
-  // Below an integer, only the roundings reach: N32 truncates y.
+  // Each term bounds its counterpart in the fixed-point screen's argument from above
+  // (N32, a truncation of y formed in three roundings, stays below y_max + 1; 2^-48 and
+  // 2^-51 exceed 5.02u and 3.01u); all are positive and formed in a few roundings, which
+  // 1 + 2^-30 covers. Below an integer, only the roundings reach: N32 truncates y.
   const double y_max = screen.y_max;
   const double rounding = NEAR_INTEGER_ROUNDING * y_max;
   const double drift = 0x1p-51 * y_max + screen.candidates * 0x1p-64;

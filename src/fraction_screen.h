@@ -1,6 +1,19 @@
-// The fixed-point screen of the feedback search (its shortcut 3): which candidates of
-// one N2_HS have y = in2 x N2 / (F x N1) close enough to an integer to be worth the
-// exact arithmetic.
+// The fixed-point screen of the feedback search: which candidates of one N2_HS have
+// y = in2 x N2 / (F x N1) close enough to an integer to be worth the exact arithmetic.
+//
+// Fixed-point screen. With u = 2^-53, dividing the inequality of the division-free
+// error bound (feedback_candidate.h) by F and multiplying it by N32 x N1 shows that a
+// kept candidate has |y - N32| < best x 10^-6 x N32 (1 + 4u) + 4.01u y: y lies that close
+// to an integer. Below it only by roundings: N32 truncates y formed from in2 / fosc in
+// three roundings, fosc being F x N1 within two, so y - N32 > -5.02u y. Along one hs, y
+// grows by the same step for every candidate, so its fractional part is followed as a
+// 64-bit fixed-point sum, walking up or down. The step, in2 / (F x N1) x (hs x step), is
+// formed in two roundings (F x N1 and hs x step are exact) and cut to 64 fraction bits,
+// so with y_max above y and J above the index of every candidate covered, the sum strays
+// from the true fractional part by less than 2.01u y_max + J x 2^-64, which the 3.01u
+// y_max allowed below covers. Only candidates whose sum lies within that stray plus
+// 5.02u y_max below an integer, or within it plus the first bound above, need the
+// arithmetic of the bound and the exact test.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +23,7 @@
 inline constexpr double PPM_RATIO_WITH_MARGIN = 1.0000000001e-6;
 inline constexpr double NEAR_INTEGER_ROUNDING = 0x1p-48;  // above 5.02 x 2^-53
 
-// Shortcut 3 for one hs: y's fractional part per candidate, in units of 2^-64, and the
+// The screen for one hs: y's fractional part per candidate, in units of 2^-64, and the
 // window around an integer that a candidate must fall into, a hair below it and the
 // error's reach above it: a fraction f is inside when f + below <= width (mod 2^64).
 // An open window (below 0, width 2^64 - 1) lets every candidate through.
@@ -64,8 +77,9 @@ inline std::uint32_t walk_to_near_integer(const fraction_screen& s, std::uint64_
 inline constexpr std::uint64_t JUMP_WIDTH = std::uint64_t{1} << 56;
 inline constexpr std::uint32_t SCAN_BEFORE_JUMP = 256;
 
-// walk_to_near_integer's answer, found past the first stretch by Euclid's descent: a few
-// dozen operations for each of at most about log2(last - k) levels.
+// walk_to_near_integer's answer, found past the first stretch by the near-integer jump
+// (fraction_screen.cpp): a few dozen operations for each of at most about log2(last - k)
+// levels.
 std::uint32_t jump_to_near_integer(const fraction_screen& s, std::uint64_t step,
                                    std::uint64_t& fraction, std::uint32_t k, std::uint32_t last);
 

@@ -1,7 +1,7 @@
+#include "chip_limits.h"
 #include "console.h"
 #include "divider_plan.h"
 #include "exact_arithmetic.h"
-#include "oscillator_window.h"
 
 namespace {
 

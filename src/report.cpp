@@ -1,7 +1,8 @@
+#include "report.h"
+
 #include "console.h"
 #include "divider_plan.h"
 #include "exact_arithmetic.h"
-#include "report.h"
 
 namespace {
 
@@ -10,10 +11,9 @@ constexpr std::int32_t FIXED_WORDS[6] = {1, 0, 0, 0, 0, 0};
 }  // namespace
 
 int report_and_derive(divider_plan& plan, double fosc, double f3) {
-  console_print(
-      REPORT_FORMAT,
-      {plan.out_freq[0], fosc, f3, loop_bandwidth_khz(f3), plan.N1, plan.N1_HS, plan.NC1_LS,
-       plan.N2, plan.N2_HS, plan.N2_LS, plan.N31, plan.N32});
+  console_print(REPORT_FORMAT,
+                {plan.out_freq[0], fosc, f3, loop_bandwidth_khz(f3), plan.N1, plan.N1_HS,
+                 plan.NC1_LS, plan.N2, plan.N2_HS, plan.N2_LS, plan.N31, plan.N32});
   for (int k = 0; k < 6; ++k) plan.fixed_word[k] = FIXED_WORDS[k];
   for (int k = 0; k < 4; ++k) {
     // The product first: fosc / (N1_HS x F) is exactly NC1_LS for every plan the

@@ -32,7 +32,7 @@ int solve_dividers(divider_plan& plan, solver_values& values) {
   values.f3 = f3;
   // The kept candidate's error as the search computed it: N32 is recomputed for it
   // with the same grouping, so this is the same double as the search's best.
-  values.error_ppm = candidate_error_ppm(plan.in_freq[1], plan.N32, plan.N2_HS, plan.N2_LS,
-                                         plan.N1, plan.out_freq[0]);
+  values.error_ppm = candidate_error_ppm(plan.in_freq[1], plan.N32, plan.N2_HS, plan.N2_LS, plan.N1,
+                                         plan.out_freq[0]);
   return report_and_derive(plan, fosc, f3);
 }

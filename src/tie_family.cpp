@@ -5,9 +5,8 @@
 #include <numeric>
 
 #include "exact_arithmetic.h"
-#include "fraction_screen.h"
 #include "feedback_error.h"
-#include "oscillator_window.h"
+#include "fraction_screen.h"
 
 // Near-ties are the slowest frequencies: F close to 114.285 x p / q makes every p-th
 // multiple of N1 land on y = in2 x N2 / (F x N1) just off an integer by the same
@@ -15,24 +14,24 @@
 // same true error as the best and differ from it only by rounding. This proves, for
 // the rest of the search, that none of them can be kept.
 //
-// Let the kept candidate have m* = N2 / N1 and N32 = n*, and P / Q be m* / n* in lowest
-// terms. A candidate (m, N32) is a member of the family when m / N32 = P / Q.
+// Let the family's candidate have m* = N2 / N1 and N32 = n*, and P / Q be m* / n* in
+// lowest terms. A candidate (m, N32) is a member of the family when m / N32 = P / Q.
 //
-// A. Below a bound on N2, only members can be kept. With c = in2 / F and
-//    delta = c - Q / P, a non-member has |N32 / m - Q / P| >= 1 / (m P), so
+// A. Member-only walk. Below a bound on N2, only members can be kept. With c = in2 / F
+//    and delta = c - Q / P, a non-member has |N32 / m - Q / P| >= 1 / (m P), so
 //    |y - N32| = m |c - N32 / m| >= 1 / P - m |delta|. A kept candidate has
-//    |y - N32| < best x 10^-6 x (y + 1) (1 + 4u) + 4.01u y (shortcut 3 of the search),
+//    |y - N32| < best x 10^-6 x (y + 1) (1 + 4u) + 4.01u y (the fixed-point screen),
 //    with y = m c. Both hold only if m (|delta| + c (best x 10^-6 (1 + 4u) + 4.01u))
 //    > 1 / P - best x 10^-6 (1 + 4u): below that m, a non-member cannot be kept.
 //
-// B. No member can be kept. A member's fosc2 = ((in2 / N32) x hs) x ls is the real
-//    V = in2 x N1 x P / Q, the same for every member, after three roundings (two when hs
-//    is a power of two, which makes the middle product exact), each within a relative
-//    2^-53. Its error is a function of fosc2 alone. So if no double within that distance
-//    of V gives an error below the best, no member can be kept. V is known only to a
-//    double's precision, so the distance of each double from V is measured exactly with
-//    Dekker's products, which round nothing under the project's arithmetic (no fused
-//    operations, every operation rounded to double).
+// B. Tie-family exhaustion: no member can be kept, and so, with A, nothing below A's
+//    bound. A member's fosc2 = ((in2 / N32) x hs) x ls is the real V = in2 x N1 x P / Q,
+//    the same for every member, after three roundings (two when hs is a power of two,
+//    which makes the middle product exact), each within a relative 2^-53. Its error is a function
+//    of fosc2 alone. So if no double within that distance of V gives an error below the best, no
+//    member can be kept. V is known only to a double's precision, so the distance of each double
+//    from V is measured exactly with Dekker's products, which round nothing under the project's
+//    arithmetic (no fused operations, every operation rounded to double).
 
 namespace {
 
@@ -113,13 +112,13 @@ bool no_member_can_be_kept(const tie_family& f, double best, std::uint64_t p, st
   return true;
 }
 
-// The family's ratio P / Q, false when there is no kept candidate to give it.
+// The family's ratio P / Q, false when there is no candidate to give it.
 bool family_ratio(const tie_family& f, std::uint64_t& p, std::uint64_t& q) {
-  if (f.n1 == 0 || f.kept_n32 == 0 || f.kept_n2 % f.n1 != 0) return false;
-  const std::uint64_t m = f.kept_n2 / f.n1;
-  const std::uint64_t common = std::gcd(m, std::uint64_t{f.kept_n32});
+  if (f.n1 == 0 || f.ratio_n32 == 0 || f.ratio_n2 % f.n1 != 0) return false;
+  const std::uint64_t m = f.ratio_n2 / f.n1;
+  const std::uint64_t common = std::gcd(m, std::uint64_t{f.ratio_n32});
   p = m / common;
-  q = f.kept_n32 / common;
+  q = f.ratio_n32 / common;
   return true;
 }
 

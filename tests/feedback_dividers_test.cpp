@@ -56,10 +56,6 @@ TEST(SearchFeedbackDividers, FloorUndoingTheFirstKeepLeavesNoSolution) {
   EXPECT_EQ(run.plan.N2, 999999999u);
 }
 
-}  // namespace
-
-namespace {
-
 TEST(SearchFeedbackDividers, FloorOfExactlyTwoKilohertzIsAllowed) {
   // F = 1 MHz gives N1 = 4858 and fosc = 4858 MHz, so N2 = 500 x N1 = 4 x 607250 puts
   // f3 at exactly 2.0 kHz. Input 2 at 57131 / 500 MHz matches fosc best there; every

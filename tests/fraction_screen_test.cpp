@@ -57,4 +57,47 @@ TEST(FractionScreen, JumpStopsWhereTheWalkStops) {
   EXPECT_LT(compared, TRIALS - TRIALS / 20);
 }
 
+// Hits placed exactly on the window's edges, where an off-by-one in the descent's
+// borrows or laps would move the stop: the last shifted sum inside at either edge
+// (0 and width) must be found at that candidate, and one past either edge must not be.
+TEST(FractionScreen, JumpFindsHitsExactlyOnTheWindowsEdges) {
+  constexpr int TRIALS = 400;
+  std::mt19937_64 random(20261212);
+  int stopped_on_edge = 0;
+  for (int trial = 0; trial < TRIALS; ++trial) {
+    fraction_screen screen{};
+    screen.step = random();
+    screen.below = (random() >> 44) + 1;
+    screen.width = screen.below + (random() >> 44);
+    const std::uint32_t first = 1 + static_cast<std::uint32_t>(random() % 100);
+    const std::uint32_t target =
+        first + SCAN_BEFORE_JUMP + 1 + static_cast<std::uint32_t>(random() % 100000);
+    const std::uint32_t last = target + static_cast<std::uint32_t>(random() % 1000);
+    // The shifted sum at candidate k is fraction + below + (k - first + 1) x step.
+    const std::uint64_t edges[] = {0, screen.width, screen.width + 1, 0 - std::uint64_t{1}};
+    for (int e = 0; e < 4; ++e) {
+      const std::uint64_t fraction =
+          edges[e] - screen.below - (std::uint64_t{target} - first + 1) * screen.step;
+      std::uint64_t walked = fraction;
+      std::uint64_t jumped = fraction;
+      const std::uint32_t walk = walk_to_near_integer(screen, screen.step, walked, first, last);
+      const std::uint32_t jump = jump_to_near_integer(screen, screen.step, jumped, first, last);
+      ASSERT_EQ(walk, jump) << "step " << screen.step << " edge " << e << " window " << screen.below
+                            << " + " << screen.width - screen.below << " target " << target
+                            << " from " << first;
+      ASSERT_EQ(walked, jumped) << "step " << screen.step << " edge " << e;
+      const bool inside = e < 2;
+      if (walk == target) {
+        EXPECT_TRUE(inside) << "step " << screen.step << " edge " << e;
+        ++stopped_on_edge;
+      }
+      if (inside) {
+        EXPECT_LE(walk, target) << "step " << screen.step << " edge " << e;
+      }
+    }
+  }
+  // Nearly every trial's edge hits are the first within reach.
+  EXPECT_GT(stopped_on_edge, TRIALS);
+}
+
 }  // namespace

@@ -1,5 +1,7 @@
 // The JSON record of one frequency, in-process: its exact bytes, which every target must
 // reproduce, and what it holds for arguments no user means to type.
+#include "json_lines.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -7,7 +9,6 @@
 #include <string>
 
 #include "console.h"
-#include "json_lines.h"
 
 namespace {
 

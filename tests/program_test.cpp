@@ -246,9 +246,9 @@ TEST(ProgramJson, EachRecordAgreesWithThePlainForm) {
   // Normal, the lowest and highest, halfway rounding, unsolvable, refused, the floor
   // at work, and the near-tie families.
   const std::vector<std::string> arguments = {
-      "8.13",       "808",        "0.008",      "155.52",     "512.0078",   "0.0131",
-      "0.0095",     "abc",        "1e39",       "0.0079",     "",           "808.00004",
-      "285.712341", "685.709961", "761.899536", "684.937012", "474.62109375"};
+      "8.13",       "808",        "0.008",       "155.52", "512.0078",  "0.0131",     "0.0095",
+      "abc",        "1e39",       "0.0079",      "",       "808.00004", "285.712341", "685.709961",
+      "761.899536", "684.937012", "474.62109375"};
   const program_result all = run_pllcfg([&] {
     std::vector<std::string> args = {"--json"};
     args.insert(args.end(), arguments.begin(), arguments.end());
@@ -291,7 +291,8 @@ TEST(ProgramJson, EachRecordAgreesWithThePlainForm) {
     // Inputs 3 and 4 and every output run at F.
     EXPECT_EQ(r["N33"], v.n31);
     EXPECT_EQ(r["N34"], v.n31);
-    EXPECT_EQ(r["output_low_speed_dividers"], nlohmann::json::array({v.nc1_ls, v.nc1_ls, v.nc1_ls, v.nc1_ls}));
+    EXPECT_EQ(r["output_low_speed_dividers"],
+              nlohmann::json::array({v.nc1_ls, v.nc1_ls, v.nc1_ls, v.nc1_ls}));
     EXPECT_EQ(r["input_range_codes"][1], 3);
     // The error is that of the output frequency input 2 gives through N32, N2 and N1.
     constexpr double INPUT_2_MHZ = 114.285;
@@ -303,8 +304,7 @@ TEST(ProgramJson, EachRecordAgreesWithThePlainForm) {
 }
 
 TEST(ProgramJson, StandardInputAsAFilter) {
-  const program_result r =
-      run_pllcfg({"--json"}, stdout_to::pipe, "8.13\r\n\n   \n0.0095\n808");
+  const program_result r = run_pllcfg({"--json"}, stdout_to::pipe, "8.13\r\n\n   \n0.0095\n808");
   const std::vector<nlohmann::json> records = json_lines(r.out);
   ASSERT_EQ(records.size(), 3u) << r.out;
   EXPECT_EQ(records[0]["N2"], 2297400);
@@ -329,9 +329,18 @@ TEST(ProgramJson, HelpVersionAndUnknownOptions) {
       {{"--help"}, "Usage: pllcfg FREQUENCY\n", "", 0},
       {{"-h"}, "Usage: pllcfg FREQUENCY\n", "", 0},
       {{"--version"}, "pllcfg " PLLCFG_VERSION "\n", "", 0},
-      {{"--jsn"}, nullptr, "pllcfg: unknown option '--jsn'\nTry 'pllcfg --help' for more information.\n", 2},
-      {{"--"}, nullptr, "pllcfg: unknown option '--'\nTry 'pllcfg --help' for more information.\n", 2},
-      {{"--json=8.13"}, nullptr, "pllcfg: unknown option '--json=8.13'\nTry 'pllcfg --help' for more information.\n", 2},
+      {{"--jsn"},
+       nullptr,
+       "pllcfg: unknown option '--jsn'\nTry 'pllcfg --help' for more information.\n",
+       2},
+      {{"--"},
+       nullptr,
+       "pllcfg: unknown option '--'\nTry 'pllcfg --help' for more information.\n",
+       2},
+      {{"--json=8.13"},
+       nullptr,
+       "pllcfg: unknown option '--json=8.13'\nTry 'pllcfg --help' for more information.\n",
+       2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("arguments " + c.args[0]);

@@ -2,8 +2,8 @@
 // library's shortcuts are tested against.
 #include "reference_search.h"
 
+#include "chip_limits.h"
 #include "console.h"
-#include "oscillator_window.h"
 
 namespace {
 

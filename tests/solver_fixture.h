@@ -2,10 +2,14 @@
 // text captured instead of written.
 #pragma once
 
+#include <cmath>
+#include <numeric>
 #include <string>
+#include <vector>
 
 #include "console.h"
 #include "divider_plan.h"
+#include "frequency_check.h"
 
 struct captured_run {
   divider_plan plan{};
@@ -31,4 +35,49 @@ inline captured_run run_plan_setup(float argument_mhz) {
   run.result = plan_setup(run.plan);
   console_capture(nullptr);
   return run;
+}
+
+// The output and feedback stages of one search pair (the library's or the reference's)
+// on a plan for `argument`, with what they print captured.
+struct stage_outcome {
+  divider_plan plan{};
+  std::string printed;
+  int output_result = -1;
+  int feedback_result = -1;  // -1 when the output stage failed
+  double fosc = 0.0;
+  double f3 = 0.0;
+};
+
+template <typename OutputSearch, typename FeedbackSearch>
+stage_outcome run_stages(float argument, OutputSearch output, FeedbackSearch feedback) {
+  stage_outcome o;
+  o.plan = plan_for(argument);
+  console_capture(&o.printed);
+  o.output_result = output(o.plan, o.fosc);
+  if (o.output_result == 0) o.feedback_result = feedback(o.plan, o.fosc, o.f3);
+  console_capture(nullptr);
+  return o;
+}
+
+// Near-ties, the slowest frequencies and the likeliest to expose a shortcut: F near
+// 114.285 x p / q (q up to max_q, p / q in lowest terms) puts every p-th multiple of N1 at
+// the same true error as the best, so rounding alone decides among them. Each ratio's
+// float and `each_side` floats on either side of it, within the accepted range.
+inline std::vector<float> near_tie_frequencies(int max_q, int each_side) {
+  std::vector<float> f;
+  for (int q = 1; q <= max_q; ++q) {
+    for (int p = 1; REFERENCE_INPUT_MHZ * p / q <= HIGHEST_MHZ; ++p) {
+      if (std::gcd(p, q) != 1 || REFERENCE_INPUT_MHZ * p / q < LOWEST_MHZ) continue;
+      const float centre = static_cast<float>(REFERENCE_INPUT_MHZ * p / q);
+      f.push_back(centre);
+      float below = centre, above = centre;
+      for (int n = 0; n < each_side; ++n) {
+        below = std::nextafter(below, 0.0f);
+        above = std::nextafter(above, 1000.0f);
+        f.push_back(below);
+        f.push_back(above);
+      }
+    }
+  }
+  return f;
 }

@@ -1,4 +1,5 @@
-// Limits of the Si5328's internal oscillator and the divider ranges the solver tries.
+// What the Si5328 allows: the oscillator's window, the divider ranges the searches try,
+// and the phase detector's floor.
 #pragma once
 
 #include <cstdint>
@@ -19,12 +20,6 @@ inline constexpr std::uint32_t LAST_N2_HIGH_SPEED = 11;
 inline constexpr std::uint32_t LOW_SPEED_BOUND = std::uint32_t{1} << 20;
 inline constexpr std::uint32_t LAST_NC1_LOW_SPEED = LOW_SPEED_BOUND - 2;
 inline constexpr std::uint32_t LAST_N2_LOW_SPEED = LOW_SPEED_BOUND;
-
-// Values that mean "nothing chosen yet".
-inline constexpr std::uint32_t NO_N1_HIGH_SPEED = 999;
-inline constexpr std::uint32_t NO_NC1_LOW_SPEED = 99999;
-inline constexpr std::uint32_t NO_N2 = 999999999;
-inline constexpr double NO_ERROR_PPM = 999.0;
 
 // f3 = fosc / N2 must not fall below this (kHz).
 inline constexpr double PHASE_DETECTOR_FLOOR_KHZ = 2.0;
