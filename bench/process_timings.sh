@@ -10,10 +10,13 @@ command -v hyperfine >/dev/null || { echo "needs hyperfine (apt-get install hype
 # Sweeps: 300 frequencies, log-uniform (every decade alike, the long-scan family at its
 # natural share of about 4%) and linear (40% in the long-scan family), each process
 # started by xargs as a script would.
+# Through --json, xargs passes the whole sweep to one process.
 hyperfine -N --warmup 2 --runs 10 \
   "xargs -n1 -a $here/sweep_frequencies.txt $bare" \
   "xargs -n1 -a $here/sweep_frequencies.txt $pllcfg" \
-  "xargs -n1 -a $here/sweep_linear_frequencies.txt $pllcfg"
+  "xargs -n1 -a $here/sweep_linear_frequencies.txt $pllcfg" \
+  "xargs -a $here/sweep_frequencies.txt $pllcfg --json" \
+  "xargs -a $here/sweep_linear_frequencies.txt $pllcfg --json"
 # Single runs: the slowest frequencies the worst-case scan finds (see the README), the
 # near-tie families, an average one and the lowest.
 hyperfine -N --warmup 20 --runs 300 \

@@ -2,10 +2,14 @@
 // on the kinds of frequency that decide its cost.
 #include <benchmark/benchmark.h>
 
+#include <fstream>
 #include <string>
+#include <vector>
 
+#include "argument.h"
 #include "console.h"
 #include "divider_plan.h"
+#include "json_lines.h"
 #include "reference_search.h"
 #include "solver_fixture.h"
 
@@ -26,21 +30,26 @@ constexpr float SLOWEST = 761.899536f;    // F near 114.285 x 20 / 3: near-ties 
                                           // slowest the worst-case scan finds
 constexpr float LOWEST = 0.008f;          // N1 = 606252: the output search's longest scan
 
+// The two searches on one frequency, what they print kept in `printed` and dropped.
+template <int (*OutputSearch)(divider_plan&, double&),
+          int (*FeedbackSearch)(divider_plan&, double, double&)>
+void solve_once(float argument, std::string& printed) {
+  divider_plan plan = plan_for(argument);
+  double fosc = 0.0;
+  double f3 = 0.0;
+  OutputSearch(plan, fosc);
+  FeedbackSearch(plan, fosc, f3);
+  benchmark::DoNotOptimize(plan);
+  benchmark::DoNotOptimize(f3);
+  printed.clear();
+}
+
 template <int (*OutputSearch)(divider_plan&, double&),
           int (*FeedbackSearch)(divider_plan&, double, double&)>
 void BM_Solve(benchmark::State& state, float argument) {
   std::string printed;
   console_capture(&printed);
-  for (auto _ : state) {
-    divider_plan plan = plan_for(argument);
-    double fosc = 0.0;
-    double f3 = 0.0;
-    OutputSearch(plan, fosc);
-    FeedbackSearch(plan, fosc, f3);
-    benchmark::DoNotOptimize(plan);
-    benchmark::DoNotOptimize(f3);
-    printed.clear();
-  }
+  for (auto _ : state) solve_once<OutputSearch, FeedbackSearch>(argument, printed);
   console_capture(nullptr);
 }
 
@@ -62,6 +71,49 @@ BENCHMARK_CAPTURE(BM_Library, slowest_761_899536MHz, SLOWEST)->Unit(benchmark::k
 BENCHMARK_CAPTURE(BM_Reference, slowest_761_899536MHz, SLOWEST)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Library, lowest_0_008MHz, LOWEST)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Reference, lowest_0_008MHz, LOWEST)->Unit(benchmark::kMicrosecond);
+
+// A whole sweep (one frequency a line, bench/), per frequency: the library's two searches
+// on the single-precision value, against what --json does for the same text (read,
+// check, solve, report captured, record written as JSON) short of the write itself.
+std::vector<std::string> sweep(const char* name) {
+  std::ifstream file(std::string(PLLCFG_BENCH_DIR) + "/" + name);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(file, line);) lines.push_back(line);
+  return lines;
+}
+
+void BM_SweepLibrary(benchmark::State& state, const char* name) {
+  std::vector<float> frequencies;
+  for (const std::string& line : sweep(name)) {
+    frequencies.push_back(read_frequency_argument(line).mhz);
+  }
+  std::string printed;
+  console_capture(&printed);
+  for (auto _ : state) {
+    for (float f : frequencies) {
+      solve_once<search_output_dividers, search_feedback_dividers>(f, printed);
+    }
+  }
+  console_capture(nullptr);
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(frequencies.size()));
+}
+
+void BM_SweepJsonRecord(benchmark::State& state, const char* name) {
+  const std::vector<std::string> lines = sweep(name);
+  for (auto _ : state) {
+    for (const std::string& line : lines) benchmark::DoNotOptimize(frequency_record(line));
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(lines.size()));
+}
+
+BENCHMARK_CAPTURE(BM_SweepLibrary, log_uniform, "sweep_frequencies.txt")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SweepJsonRecord, log_uniform, "sweep_frequencies.txt")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SweepLibrary, linear, "sweep_linear_frequencies.txt")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SweepJsonRecord, linear, "sweep_linear_frequencies.txt")
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
