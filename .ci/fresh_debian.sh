@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# The README's two set-up lines in a minimal Debian 12 with nothing but the project's
+# sources, where they must do all the set-up themselves: as root, then as a user
+# without sudo in a clean copy. Called by .ci/run's fresh leg:
+#   fresh_debian.sh DIR ARCHIVE LINE1 LINE2
+# DIR is bootstrapped from ARCHIVE (a Debian mirror apt already uses); the caller
+# unmounts DIR/proc if this script stops half-way.
+set -euo pipefail
+dir=$1 archive=$2
+lines=("$3" "$4")
+log=$(dirname "$dir")
+
+debootstrap --variant=minbase bookworm "$dir" "$archive" >"$log/debootstrap.log" 2>&1 ||
+  { tail -20 "$log/debootstrap.log"; exit 1; }
+cp /etc/resolv.conf "$dir/etc/resolv.conf" 2>/dev/null || true
+mount -t proc proc "$dir/proc"
+mkdir -p "$dir/src/pllcfg"
+git ls-files -z | xargs -0 tar -cf - | tar -xf - -C "$dir/src/pllcfg"
+
+# Runs line `n` (1 or 2) in `folder` of the chroot, as `user` (root when empty).
+run_line() {
+  local n=$1 folder=$2 user=$3 as=()
+  [ -z "$user" ] || as=(runuser -u "$user" --)
+  echo "${lines[n - 1]}"
+  chroot "$dir" "${as[@]}" /bin/sh -c "cd $folder && ${lines[n - 1]}" \
+    >"$log/fresh-$n-${user:-root}.log" 2>&1 || { tail -30 "$log/fresh-$n-${user:-root}.log"; exit 1; }
+}
+
+run_line 1 /src/pllcfg ""
+run_line 2 /src/pllcfg ""
+grep -q 'N32=53825' "$log/fresh-1-root.log" || { echo "line 1 printed no report"; exit 1; }
+grep -E 'tests passed' "$log/fresh-2-root.log"
+grep -qE '^100% tests passed, 0 tests failed out of [1-9]' "$log/fresh-2-root.log" ||
+  { echo "line 2 ran no test or failed"; exit 1; }
+
+# Everything is installed now: a user without sudo runs both lines in a clean copy.
+chroot "$dir" /bin/sh -c 'useradd -m builder && cp -r /src/pllcfg /home/builder/ &&
+  rm -rf /home/builder/pllcfg/build && chown -R builder /home/builder/pllcfg'
+run_line 1 /home/builder/pllcfg builder
+run_line 2 /home/builder/pllcfg builder
+grep -E 'tests passed' "$log/fresh-2-builder.log"
+umount "$dir/proc"
+echo "both README lines passed in a minimal Debian 12, as root and as a plain user"

@@ -1,0 +1,188 @@
+// Runs the built pllcfg executable in its forms for scripts (--json, --help, --version)
+// and checks each JSON record against what the one-argument form prints.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "console.h"
+#include "expected_messages.h"
+#include "program_runner.h"
+
+namespace {
+
+// The values of a plain report, read back: the four doubles as printed, the dividers.
+struct report_values {
+  std::string freq, fosc, f3, lbw;
+  unsigned n1, n1_hs, nc1_ls, n2, n2_hs, n2_ls, n31, n32;
+};
+
+bool read_report(const std::string& out, report_values& v) {
+  char freq[32], fosc[32], f3[32], lbw[32];
+  if (std::sscanf(out.c_str() + std::string_view(BANNER).size(),
+                  "\r\n\rFreq=%31[0-9.]MHz fosc=%31[0-9.]MHz f3=%31[0-9.]KHz LBW=%31[0-9.]KHz "
+                  "N1=%u N1_HS=%u NC1_LS=%u N2=%u N2_HS=%u N2_LS=%u N31=%u N32=%u",
+                  freq, fosc, f3, lbw, &v.n1, &v.n1_hs, &v.nc1_ls, &v.n2, &v.n2_hs, &v.n2_ls,
+                  &v.n31, &v.n32) != 12) {
+    return false;
+  }
+  v.freq = freq, v.fosc = fosc, v.f3 = f3, v.lbw = lbw;
+  return true;
+}
+
+// A double from a JSON record as the report prints it: six decimals, half up.
+std::string six_decimals(const nlohmann::json& value) {
+  char text[MAX_FORMATTED_LENGTH];
+  return std::string(text, format_text("%lf", {value.get<double>()}, text));
+}
+
+std::vector<nlohmann::json> json_lines(const std::string& out) {
+  std::vector<nlohmann::json> lines;
+  std::istringstream stream(out);
+  for (std::string line; std::getline(stream, line);) {
+    lines.push_back(nlohmann::json::parse(line, nullptr, false));
+  }
+  return lines;
+}
+
+TEST(ProgramJson, EachRecordAgreesWithThePlainForm) {
+  // Normal, the lowest and highest, halfway rounding, unsolvable, refused, the floor
+  // at work, and the near-tie families.
+  const std::vector<std::string> arguments = {
+      "8.13",       "808",        "0.008",       "155.52", "512.0078",  "0.0131",     "0.0095",
+      "abc",        "1e39",       "0.0079",      "",       "808.00004", "285.712341", "685.709961",
+      "761.899536", "684.937012", "474.62109375"};
+  const program_result all = run_pllcfg([&] {
+    std::vector<std::string> args = {"--json"};
+    args.insert(args.end(), arguments.begin(), arguments.end());
+    return args;
+  }());
+  const std::vector<nlohmann::json> records = json_lines(all.out);
+  ASSERT_EQ(records.size(), arguments.size()) << all.out;
+  EXPECT_EQ(all.status, 2);
+  EXPECT_EQ(all.err, "");
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const nlohmann::json& r = records[i];
+    const program_result plain = run_pllcfg({arguments[i]});
+    SCOPED_TRACE("argument " + arguments[i]);
+    ASSERT_FALSE(r.is_discarded());
+    EXPECT_EQ(r["argument"], arguments[i]);
+    EXPECT_EQ(r["status"], plain.status);
+    if (plain.status != 0) {
+      std::string message = plain.out.starts_with(BANNER)
+                                ? plain.out.substr(std::string_view(BANNER).size())
+                                : plain.out;
+      if (message.ends_with("\r\n")) message.resize(message.size() - 2);
+      EXPECT_EQ(r["error"], message);
+      EXPECT_FALSE(r.contains("N2"));
+      continue;
+    }
+    report_values v;
+    ASSERT_TRUE(read_report(plain.out, v)) << plain.out;
+    EXPECT_EQ(six_decimals(r["frequency_mhz"]), v.freq);
+    EXPECT_EQ(six_decimals(r["fosc_mhz"]), v.fosc);
+    EXPECT_EQ(six_decimals(r["f3_khz"]), v.f3);
+    EXPECT_EQ(six_decimals(r["lbw_khz"]), v.lbw);
+    EXPECT_EQ(r["N1"], v.n1);
+    EXPECT_EQ(r["N1_HS"], v.n1_hs);
+    EXPECT_EQ(r["NC1_LS"], v.nc1_ls);
+    EXPECT_EQ(r["N2"], v.n2);
+    EXPECT_EQ(r["N2_HS"], v.n2_hs);
+    EXPECT_EQ(r["N2_LS"], v.n2_ls);
+    EXPECT_EQ(r["N31"], v.n31);
+    EXPECT_EQ(r["N32"], v.n32);
+    // Inputs 3 and 4 and every output run at F.
+    EXPECT_EQ(r["N33"], v.n31);
+    EXPECT_EQ(r["N34"], v.n31);
+    EXPECT_EQ(r["output_low_speed_dividers"],
+              nlohmann::json::array({v.nc1_ls, v.nc1_ls, v.nc1_ls, v.nc1_ls}));
+    EXPECT_EQ(r["input_range_codes"][1], 3);
+    // The error is that of the output frequency input 2 gives through N32, N2 and N1.
+    constexpr double INPUT_2_MHZ = 114.285;
+    const double fosc2 = ((INPUT_2_MHZ / v.n32) * v.n2_hs) * v.n2_ls;
+    double err = fosc2 / v.n1 - r["frequency_mhz"].get<double>();
+    if (err < 0) err *= -1.0;
+    EXPECT_EQ(r["error_ppm"].get<double>(), (err / r["frequency_mhz"].get<double>()) * 1000000.0);
+  }
+}
+
+TEST(ProgramJson, StandardInputAsAFilter) {
+  const program_result r = run_pllcfg({"--json"}, stdout_to::pipe, "8.13\r\n\n   \n0.0095\n808");
+  const std::vector<nlohmann::json> records = json_lines(r.out);
+  ASSERT_EQ(records.size(), 3u) << r.out;
+  EXPECT_EQ(records[0]["N2"], 2297400);
+  EXPECT_EQ(records[1]["status"], 1);
+  EXPECT_EQ(records[2]["N2"], 1131200);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(r.out.ends_with("}\n"));
+  EXPECT_EQ(r.out.find('\r'), std::string::npos);
+  // Nothing to read: nothing printed, nothing failed.
+  const program_result empty = run_pllcfg({"--json"});
+  EXPECT_EQ(empty.out, "");
+  EXPECT_EQ(empty.status, 0);
+}
+
+TEST(ProgramJson, HelpVersionAndUnknownOptions) {
+  static const struct {
+    std::vector<std::string> args;
+    const char* out_starts;  // nullptr: nothing on standard output
+    const char* err;
+    int status;
+  } cases[] = {
+      {{"--help"}, "Usage: pllcfg FREQUENCY\n", "", 0},
+      {{"-h"}, "Usage: pllcfg FREQUENCY\n", "", 0},
+      {{"--version"}, "pllcfg " PLLCFG_VERSION "\n", "", 0},
+      {{"--jsn"},
+       nullptr,
+       "pllcfg: unknown option '--jsn'\nTry 'pllcfg --help' for more information.\n",
+       2},
+      {{"--"},
+       nullptr,
+       "pllcfg: unknown option '--'\nTry 'pllcfg --help' for more information.\n",
+       2},
+      {{"--json=8.13"},
+       nullptr,
+       "pllcfg: unknown option '--json=8.13'\nTry 'pllcfg --help' for more information.\n",
+       2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("arguments " + c.args[0]);
+    const program_result r = run_pllcfg(c.args);
+    if (c.out_starts == nullptr) {
+      EXPECT_EQ(r.out, "");
+    } else {
+      EXPECT_TRUE(r.out.starts_with(c.out_starts)) << r.out;
+    }
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.status, c.status);
+  }
+  EXPECT_EQ(run_pllcfg({"--version"}).out, "pllcfg " PLLCFG_VERSION "\n");
+  EXPECT_NE(run_pllcfg({"--help"}).out.find("man pllcfg"), std::string::npos);
+}
+
+TEST(ProgramJson, FailedWritesStopAtOnce) {
+  static const struct {
+    stdout_to where;
+    std::vector<std::string> args;
+    const char* input;
+    const char* reason;
+  } cases[] = {
+      {stdout_to::dev_full, {"--json", "8.13", "808"}, "", "No space left on device"},
+      {stdout_to::dev_full, {"--json", "abc"}, "", "No space left on device"},
+      {stdout_to::gone_reader, {"--json", "8.13", "808"}, "", "Broken pipe"},
+      {stdout_to::dev_full, {"--json"}, "8.13\n808\n", "No space left on device"},
+      {stdout_to::dev_full, {"--help"}, "", "No space left on device"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.back() + ", " + c.reason);
+    const program_result r = run_pllcfg(c.args, c.where, c.input);
+    EXPECT_EQ(r.signal, 0);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, std::string("pllcfg: write error: ") + c.reason + "\n");
+  }
+}
+
+}  // namespace

@@ -1,0 +1,78 @@
+// Starts the built pllcfg executable as a separate process, with the standard input,
+// output and error the test chooses, and collects the exact bytes it writes and the
+// status it exits with.
+#pragma once
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include "program_command.h"
+
+enum class stdout_to { pipe, dev_full, closed, gone_reader };
+
+struct program_result {
+  std::string out;
+  std::string err;
+  int status = -1;  // exit status, or -1 when a signal ended the process
+  int signal = 0;
+};
+
+inline std::string read_all(int fd) {
+  std::string text;
+  char chunk[4096];
+  ssize_t n;
+  while ((n = read(fd, chunk, sizeof chunk)) > 0) text.append(chunk, static_cast<std::size_t>(n));
+  close(fd);
+  return text;
+}
+
+// Runs the program with `args`; `input` is its standard input (written before the
+// program is read from, so keep it below a pipe's capacity).
+inline program_result run_pllcfg(const std::vector<std::string>& args,
+                                 stdout_to where = stdout_to::pipe, const std::string& input = "") {
+  int out[2], err[2], in[2];
+  if (pipe(out) != 0 || pipe(err) != 0 || pipe(in) != 0) return {};
+  if (write(in[1], input.data(), input.size()) != static_cast<ssize_t>(input.size())) return {};
+  close(in[1]);
+  if (where == stdout_to::gone_reader) close(out[0]);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    std::signal(SIGPIPE, SIG_DFL);  // the program must guard itself
+    dup2(in[0], STDIN_FILENO);
+    dup2(err[1], STDERR_FILENO);
+    switch (where) {
+      case stdout_to::pipe:
+      case stdout_to::gone_reader:
+        dup2(out[1], STDOUT_FILENO);
+        break;
+      case stdout_to::dev_full:
+        dup2(open("/dev/full", O_WRONLY), STDOUT_FILENO);
+        break;
+      case stdout_to::closed:
+        close(STDOUT_FILENO);
+        break;
+    }
+    std::vector<char*> argv;
+    for (const char* word : PROGRAM_COMMAND) argv.push_back(const_cast<char*>(word));
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  close(in[0]);
+  close(out[1]);
+  close(err[1]);
+  program_result result;
+  if (where != stdout_to::gone_reader) result.out = read_all(out[0]);
+  result.err = read_all(err[0]);
+  int wait_status = 0;
+  waitpid(pid, &wait_status, 0);
+  if (WIFEXITED(wait_status)) result.status = WEXITSTATUS(wait_status);
+  if (WIFSIGNALED(wait_status)) result.signal = WTERMSIG(wait_status);
+  return result;
+}
