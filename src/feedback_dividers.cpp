@@ -53,10 +53,11 @@ after_row search_row(const search_constants& c, std::uint32_t hs, divider_plan& 
   std::uint32_t start = first_worth_a_look(row, s);
   const std::uint32_t floor_start = first_at_or_above_n2(row, s.floor_n2);
 
+  // Below the floor: one lowest error per row, kept at its first candidate.
   const lowest_error below = find_lowest_error(c, row, s.best, start, floor_start - 1, s.family);
   if (below.k != 0) {
-    // This keep happens only if no earlier row's candidates past the floor end the search
-    // first.
+    // Floor checks on demand: this keep happens only if no earlier row's candidates past
+    // the floor end the search first.
     if (any_waiting_keepable(s.waiting, c, s.family, s.best)) return after_row::search_over;
     const std::uint32_t ls =
         first_with_error(c, row, s.family, below.err, start, below.k) * row.step;
@@ -71,6 +72,9 @@ after_row search_row(const search_constants& c, std::uint32_t hs, divider_plan& 
     start = std::max(start, first_worth_a_look(row, s));
   }
 
+  // Past the floor: a keepable candidate ends the search. The first few are checked now,
+  // the rest waits (floor checks on demand). A floor beyond the row's last candidate
+  // leaves nothing to check.
   const std::uint32_t from = std::max(start, floor_start);
   if (from > row.count) return after_row::next_row;
   const std::uint32_t soon =

@@ -63,28 +63,30 @@ bool write_record(std::string_view argument, int& worst) {
 
 json_record frequency_record(std::string_view argument) {
   ordered_json record;
-  // Arguments may hold any bytes; those that are not UTF-8 become U+FFFD below.
+  // Arguments may hold any bytes; those that are not UTF-8 become U+FFFD in dump().
   record["argument"] = std::string(argument);
   const frequency_check check = check_frequency(argument);
   int status = check.status;
-  std::string message = check.message != nullptr ? without_line_end(check.message) : "";
-  if (status == EXIT_REPORT) {
+  if (status != EXIT_REPORT) {
+    record["status"] = status;
+    record["error"] = without_line_end(check.message);
+  } else {
     divider_plan plan{};
     plan.out_freq[0] = check.mhz;
     solver_values values{};
-    // The report (or the "No N2 solution" message) is the one-argument form's; here it
-    // only supplies the message.
+    // The report or the "No N2 solution" message, as the one-argument form prints it:
+    // here it only supplies the message.
     std::string printed;
     std::string* const previous = console_capture(&printed);
     status = plan_setup(plan, values) == 0 ? EXIT_REPORT : EXIT_NO_SOLUTION;
     console_capture(previous);
     record["status"] = status;
-    if (status == EXIT_REPORT) add_solution(record, plan, values);
-    message = without_line_end(printed);
-  } else {
-    record["status"] = status;
+    if (status == EXIT_REPORT) {
+      add_solution(record, plan, values);
+    } else {
+      record["error"] = without_line_end(printed);
+    }
   }
-  if (status != EXIT_REPORT) record["error"] = message;
   return {status, record.dump(-1, ' ', false, ordered_json::error_handler_t::replace)};
 }
 
