@@ -24,6 +24,9 @@ const solved_case SOLVED_CASES[] = {
     // 4 x 388850 keeps an error of a few units in the last place, below 10^-9 ppm; only
     // the exact 0.0 of 6 x 166650 ends the search.
     {474.62109375f, 11, 1, 6, 166650, 90900, 21888, "5.221354"},
+    // Walking down the row of N2_HS = 4, 4 x 542850 comes first with an error below
+    // 10^-9 ppm; the exact 0.0 of 4 x 232650 lies lower in the same row.
+    {690.6796875f, 8, 1, 4, 232650, 116325, 19248, "5.937500"},
 };
 
 TEST(SearchFeedbackDividers, WholeRuns) {
