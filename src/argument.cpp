@@ -32,12 +32,25 @@ constexpr std::int64_t UNDERFLOW_POINT = -46;
 // saturating here keeps the sum with any argument length far from overflow.
 constexpr std::int64_t EXPONENT_CAP = std::int64_t{1} << 40;
 
+// The first significant digits, trailing zeros dropped, as an integer with its power of
+// ten (the value is 0.d1d2...dk x 10^point = d1d2...dk x 10^(point - k)).
+exact_decimal exact_of(bool negative, const char* kept, int kept_count, bool dropped_nonzero,
+                       std::int64_t point) {
+  int significant = kept_count;
+  while (significant > 0 && kept[significant - 1] == '0') --significant;
+  const int taken = significant < MAX_EXACT_DIGITS ? significant : MAX_EXACT_DIGITS;
+  std::uint64_t digits = 0;
+  for (int k = 0; k < taken; ++k) digits = digits * 10 + static_cast<std::uint64_t>(kept[k] - '0');
+  return {negative, digits, point - taken, dropped_nonzero || significant > taken};
+}
+
 }  // namespace
 
 frequency_argument read_frequency_argument(std::string_view text) {
   std::size_t i = 0;
   const std::size_t n = text.size();
   while (i < n && is_blank(text[i])) ++i;
+  const std::size_t start = i;
   bool negative = false;
   if (i < n && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
 
@@ -68,7 +81,7 @@ frequency_argument read_frequency_argument(std::string_view text) {
       dropped_nonzero = true;
     }
   }
-  if (!any_digit) return {false, 0.0f};
+  if (!any_digit) return {false, 0.0f, 0, 0, {}};
 
   if (i < n && (text[i] == 'e' || text[i] == 'E')) {
     ++i;
@@ -80,10 +93,13 @@ frequency_argument read_frequency_argument(std::string_view text) {
     }
     point += exponent_negative ? -exponent : exponent;
   }
+  const exact_decimal exact = exact_of(negative, kept, kept_count, dropped_nonzero, point);
 
   const float sign = negative ? -1.0f : 1.0f;
-  if (kept_count == 0 || point <= UNDERFLOW_POINT) return {true, sign * 0.0f};
-  if (point >= OVERFLOW_POINT) return {true, sign * std::numeric_limits<float>::infinity()};
+  if (kept_count == 0 || point <= UNDERFLOW_POINT) return {true, sign * 0.0f, i, start, exact};
+  if (point >= OVERFLOW_POINT) {
+    return {true, sign * std::numeric_limits<float>::infinity(), i, start, exact};
+  }
 
   // The digits as an integer with a decimal exponent: "d1d2...dk[1]e<point - k>". The
   // C library's strtof rounds such a text to the nearest float, halfway cases to even,
@@ -98,5 +114,5 @@ frequency_argument read_frequency_argument(std::string_view text) {
   const auto exponent =
       std::to_chars(decimal + length, decimal + sizeof decimal - 1, point - kept_count);
   *exponent.ptr = '\0';
-  return {true, sign * std::strtof(decimal, nullptr)};
+  return {true, sign * std::strtof(decimal, nullptr), i, start, exact};
 }

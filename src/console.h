@@ -44,14 +44,28 @@ void console_write(std::string_view bytes);
 // The errno of the first failed write to standard output since start, or 0.
 int console_failure();
 
+// Whether a reader that has gone away ends the process quietly, by SIGPIPE where the
+// platform has it, as filters do (set by the forms for scripts); otherwise it is a write
+// error like any other. Returns the previous setting.
+bool console_quiet_broken_pipe(bool quiet);
+
 // Writes `text` and a line feed to standard error, ignoring any failure there.
 void console_diagnose(std::string_view text);
+
+// Reads up to `capacity` bytes of standard input into `buffer`: the count, 0 at its end,
+// or -1 with errno set. A read that would block (standard input left non-blocking by
+// the parent) waits for data, and an interrupted one is tried again, so only a real
+// failure ends the input.
+long console_read(char* buffer, std::size_t capacity);
 
 // Sends standard-output text to `sink` instead of file descriptor 1 (nullptr restores
 // it) and returns the sink it replaces, so that captures can nest. For running the
 // program in-process and for keeping the calculation's own printing off the JSON lines.
 std::string* console_capture(std::string* sink);
 
-// Back to the state at start: text to file descriptor 1, no failure remembered. For
-// tests that run the program more than once in one process.
+// The same for standard error: each diagnosed line, with its line feed, goes to `sink`.
+std::string* console_capture_diagnostics(std::string* sink);
+
+// Back to the state at start: text to file descriptors 1 and 2, no failure remembered,
+// broken pipes reported. For tests that run the program more than once in one process.
 void console_reset();

@@ -33,11 +33,12 @@ struct divider_plan {
 };
 
 // The solver's working values, which the record does not hold: the oscillator (MHz),
-// the phase detector (kHz) and the error of input 2 that the feedback search minimised
+// the phase detector and LBW (kHz) and the error of the output that input 2 gives
 // (ppm). Set once the report is printed.
 struct solver_values {
   double fosc;
   double f3;
+  double lbw;
   double error_ppm;
 };
 

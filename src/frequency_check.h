@@ -1,7 +1,11 @@
-// Whether one frequency argument is accepted, judged as the one-argument form judges it.
+// Whether one frequency argument is accepted, judged as the one-argument form judges it,
+// or, for the best plan, on the exact decimal typed.
 #pragma once
 
+#include <string>
 #include <string_view>
+
+#include "best_plan.h"
 
 // The accepted range of the requested frequency (MHz). The lower bound is tested on
 // the widened value against the double nearest 0.008, the upper one in single
@@ -10,11 +14,24 @@ inline constexpr double LOWEST_MHZ = 0.008;
 inline constexpr float HIGHEST_MHZ = 808.0f;
 
 struct frequency_check {
-  int status;           // EXIT_REPORT when accepted, else EXIT_USAGE
-  const char* message;  // the text printed on refusal, its line end (if any) included
-  double mhz;           // the requested frequency F when accepted
+  int status;                // EXIT_REPORT when accepted, else EXIT_USAGE
+  const char* message;       // the text printed on refusal, its line end (if any) included
+  double mhz;                // the requested frequency F when accepted
+  exact_mhz exact;           // F as typed, for the best plan (check_exact_frequency only)
+  std::string_view number;   // the text of the number read, empty when none was
+  std::string_view unread;   // the text after it when that is more than blanks, else empty
 };
 
 // Reads `argument` and checks it: not a number first, then the lower bound, then the
 // upper one, each with its own message.
 frequency_check check_frequency(std::string_view argument);
+
+// The same checks on the exact decimal typed, with the same messages: 808.00003 is above
+// 808 here. A number of more significant digits than the best plan computes with
+// exactly is refused with a message of its own, never rounded.
+frequency_check check_exact_frequency(std::string_view argument);
+
+// The line that says what was not read, for standard error: empty when the number took
+// the whole argument but blanks, or when no number was read.
+//   pllcfg: warning: read "8,13" as 8 MHz; ",13" was not read
+std::string unread_warning(const frequency_check& check, std::string_view argument);

@@ -5,9 +5,10 @@
 #include <cstring>
 #include <nlohmann/json.hpp>
 
-#include "command_line.h"
+#include "best_plan.h"
 #include "console.h"
 #include "divider_plan.h"
+#include "exit_status.h"
 #include "frequency_check.h"
 
 namespace {
@@ -28,7 +29,7 @@ void add_solution(ordered_json& record, const divider_plan& plan, const solver_v
   record["frequency_mhz"] = plan.out_freq[0];
   record["fosc_mhz"] = values.fosc;
   record["f3_khz"] = values.f3;
-  record["lbw_khz"] = loop_bandwidth_khz(values.f3);
+  record["lbw_khz"] = values.lbw;
   record["error_ppm"] = values.error_ppm;
   record["N1"] = plan.N1;
   record["N1_HS"] = plan.N1_HS;
@@ -44,80 +45,130 @@ void add_solution(ordered_json& record, const divider_plan& plan, const solver_v
   record["input_range_codes"] = plan.in_rate_code;
 }
 
-bool is_blank_line(std::string_view line) {
-  return std::all_of(line.begin(), line.end(), [](char c) {
-    return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r';
-  });
+// The fields every record starts with: what it answers, and how it went.
+ordered_json record_head(std::string_view argument, int status, plan_kind kind,
+                         std::string_view unread) {
+  ordered_json record;
+  // Arguments may hold any bytes; those that are not UTF-8 become U+FFFD in dump().
+  record["argument"] = std::string(argument);
+  record["status"] = status;
+  if (kind == plan_kind::best) record["plan"] = "best";
+  if (!unread.empty()) record["unread"] = std::string(unread);
+  return record;
 }
 
+json_record finished(const ordered_json& record, int status) {
+  return {status, record.dump(-1, ' ', false, ordered_json::error_handler_t::replace)};
+}
+
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r'; }
+
 // Writes one record and its line feed; false once standard output has failed.
-bool write_record(std::string_view argument, int& worst) {
-  json_record record = frequency_record(argument);
-  record.line += '\n';
-  console_write(record.line);
+bool write_record(const json_record& record, int& worst) {
+  std::string line = record.line;
+  line += '\n';
+  console_write(line);
   worst = std::max(worst, record.status);
   return console_failure() == 0;
 }
 
+// A line of standard input past MAX_LINE_BYTES: its beginning, marked as cut, and why
+// it was not read.
+json_record too_long_record(std::string_view beginning, plan_kind kind) {
+  constexpr std::size_t SHOWN = 32;
+  std::string shown(beginning.substr(0, SHOWN));
+  shown += "...";
+  ordered_json record = record_head(shown, EXIT_USAGE, kind, {});
+  record["error"] = "error in input - a line longer than 4096 bytes is not read";
+  static_assert(MAX_LINE_BYTES == 4096, "the message names the limit");
+  return finished(record, EXIT_USAGE);
+}
+
 }  // namespace
 
-json_record frequency_record(std::string_view argument) {
-  ordered_json record;
-  // Arguments may hold any bytes; those that are not UTF-8 become U+FFFD in dump().
-  record["argument"] = std::string(argument);
-  const frequency_check check = check_frequency(argument);
-  int status = check.status;
-  if (status != EXIT_REPORT) {
-    record["status"] = status;
+json_record frequency_record(std::string_view argument, plan_kind kind) {
+  const frequency_check check =
+      kind == plan_kind::best ? check_exact_frequency(argument) : check_frequency(argument);
+  if (check.status != EXIT_REPORT) {
+    ordered_json record = record_head(argument, check.status, kind, check.unread);
     record["error"] = without_line_end(check.message);
-  } else {
-    divider_plan plan{};
-    plan.out_freq[0] = check.mhz;
-    solver_values values{};
-    // The report or the "No N2 solution" message, as the one-argument form prints it:
-    // here it only supplies the message.
-    std::string printed;
-    std::string* const previous = console_capture(&printed);
-    status = plan_setup(plan, values) == 0 ? EXIT_REPORT : EXIT_NO_SOLUTION;
-    console_capture(previous);
-    record["status"] = status;
-    if (status == EXIT_REPORT) {
-      add_solution(record, plan, values);
-    } else {
-      record["error"] = without_line_end(printed);
-    }
+    return finished(record, check.status);
   }
-  return {status, record.dump(-1, ' ', false, ordered_json::error_handler_t::replace)};
+  divider_plan plan{};
+  plan.out_freq[0] = check.mhz;
+  solver_values values{};
+  // The report or the "No N2 solution" message, as the text form prints it: here it
+  // only supplies the message.
+  std::string printed;
+  std::string* const previous = console_capture(&printed);
+  const int solved =
+      kind == plan_kind::best ? best_plan(check.exact, plan, values) : plan_setup(plan, values);
+  console_capture(previous);
+  const int status = solved == 0 ? EXIT_REPORT : EXIT_NO_SOLUTION;
+  ordered_json record = record_head(argument, status, kind, check.unread);
+  if (status == EXIT_REPORT) {
+    add_solution(record, plan, values);
+  } else {
+    record["error"] = without_line_end(printed);
+  }
+  return finished(record, status);
 }
 
-int run_json_lines(const char* const* arguments, int count) {
-  if (count == 0) return run_json_lines_from(stdin);
+int run_json_lines(const char* const* arguments, int count, plan_kind kind) {
+  if (count == 0) {
+    return run_json_lines_from(
+        [](void*, char* buffer, std::size_t capacity) { return console_read(buffer, capacity); },
+        nullptr, kind);
+  }
   int worst = EXIT_REPORT;
   for (int i = 0; i < count; ++i) {
-    if (!write_record(arguments[i], worst)) break;
+    if (!write_record(frequency_record(arguments[i], kind), worst)) break;
   }
   return worst;
 }
 
-int run_json_lines_from(std::FILE* input) {
+int run_json_lines_from(input_source read, void* context, plan_kind kind) {
   int worst = EXIT_REPORT;
-  std::string line;
-  // Character by character through the C library's buffer: each line is answered as
-  // soon as its line feed arrives, so the form works as a filter between two programs
-  // that talk line by line, and a NUL byte is just another byte of the line.
-  for (int c = std::getc(input);; c = std::getc(input)) {
-    if (c != EOF && c != '\n') {
-      line += static_cast<char>(c);
-      continue;
+  // The line so far: at most MAX_LINE_BYTES and a carriage return that may end it.
+  char line[MAX_LINE_BYTES + 1];
+  std::size_t length = 0;
+  bool cut = false;        // bytes past the buffer were read through
+  bool only_blanks = true;
+  char chunk[1 << 14];
+  for (;;) {
+    const long got = read(context, chunk, sizeof chunk);
+    if (got < 0) {
+      // The line the failure cut short is not a whole frequency: no record for it.
+      console_diagnose(std::string("pllcfg: read error: ") + std::strerror(errno));
+      return std::max(worst, int{EXIT_READ_ERROR});
     }
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (!is_blank_line(line) && !write_record(line, worst)) return worst;
-    line.clear();
-    if (c == EOF) break;
+    // Each line is answered as soon as its line feed is here, before the next read, so
+    // the form works between two programs that talk line by line.
+    for (long i = 0; i <= got; ++i) {
+      const bool at_end = i == got;
+      if (at_end && (got != 0 || (length == 0 && !cut))) break;
+      const char c = at_end ? '\n' : chunk[i];
+      if (c != '\n') {
+        if (length < sizeof line) {
+          line[length++] = c;
+        } else {
+          cut = true;
+        }
+        only_blanks = only_blanks && is_blank(c);
+        continue;
+      }
+      std::size_t used = length;
+      if (used > 0 && line[used - 1] == '\r') --used;
+      if (!only_blanks) {
+        const json_record record = cut || used > MAX_LINE_BYTES
+                                       ? too_long_record({line, used}, kind)
+                                       : frequency_record({line, used}, kind);
+        if (!write_record(record, worst)) return worst;
+      }
+      length = 0;
+      cut = false;
+      only_blanks = true;
+    }
+    if (got == 0) return worst;
   }
-  if (std::ferror(input) != 0) {
-    console_diagnose(std::string("pllcfg: read error: ") + std::strerror(errno));
-    worst = std::max(worst, int{EXIT_READ_ERROR});
-  }
-  return worst;
 }

@@ -9,9 +9,14 @@
 
 int main(int argc, char** argv) {
 #ifdef SIGPIPE
-  // A reader that has gone away must show up as a write error and an exit status,
-  // not as death by SIGPIPE.
+  // A reader that has gone away must show up as a write error (EPIPE), which the output
+  // layer reports or, for the forms for scripts, ends the process by SIGPIPE after all.
   std::signal(SIGPIPE, SIG_IGN);
+#endif
+#ifdef SIGXFSZ
+  // Likewise a file-size limit (ulimit -f): a write error with its message and status,
+  // not a silent death with the output cut inside a line.
+  std::signal(SIGXFSZ, SIG_IGN);
 #endif
 #ifdef _WIN32
   // Text mode would turn each CR LF of the report into CR CR LF, and would end the

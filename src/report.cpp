@@ -10,11 +10,18 @@ constexpr std::int32_t FIXED_WORDS[6] = {1, 0, 0, 0, 0, 0};
 
 }  // namespace
 
-int report_and_derive(divider_plan& plan, double fosc, double f3) {
-  console_print(REPORT_FORMAT,
-                {plan.out_freq[0], fosc, f3, loop_bandwidth_khz(f3), plan.N1, plan.N1_HS,
-                 plan.NC1_LS, plan.N2, plan.N2_HS, plan.N2_LS, plan.N31, plan.N32});
+void set_fixed_words(divider_plan& plan) {
   for (int k = 0; k < 6; ++k) plan.fixed_word[k] = FIXED_WORDS[k];
+}
+
+void print_report(const divider_plan& plan, double fosc, double f3, double lbw) {
+  console_print(REPORT_FORMAT, {plan.out_freq[0], fosc, f3, lbw, plan.N1, plan.N1_HS, plan.NC1_LS,
+                                plan.N2, plan.N2_HS, plan.N2_LS, plan.N31, plan.N32});
+}
+
+int report_and_derive(divider_plan& plan, double fosc, double f3) {
+  print_report(plan, fosc, f3, loop_bandwidth_khz(f3));
+  set_fixed_words(plan);
   for (int k = 0; k < 4; ++k) {
     // The product first: fosc / (N1_HS x F) is exactly NC1_LS for every plan the
     // front end builds, since both products are exact in double precision.
@@ -25,10 +32,8 @@ int report_and_derive(divider_plan& plan, double fosc, double f3) {
 }
 
 int input_rate_code(double mhz) {
-  // Upper edges of codes 0-4 (MHz); a frequency on an edge takes the next code.
-  static constexpr double RATE_EDGES[5] = {27.0, 54.0, 105.0, 215.0, 435.0};
   for (int code = 0; code < 5; ++code) {
-    if (mhz < RATE_EDGES[code]) return code;
+    if (mhz < RATE_CODE_EDGES_MHZ[code]) return code;
   }
   return 5;  // also a NaN, which is below no edge
 }

@@ -30,6 +30,7 @@ int solve_dividers(divider_plan& plan, solver_values& values) {
   if (search_feedback_dividers(plan, fosc, f3) != 0) return 1;
   values.fosc = fosc;
   values.f3 = f3;
+  values.lbw = loop_bandwidth_khz(f3);
   // The kept candidate's error as the search computed it: N32 is recomputed for it
   // with the same grouping, so this is the same double as the search's best.
   values.error_ppm = candidate_error_ppm(plan.in_freq[1], plan.N32, plan.N2_HS, plan.N2_LS, plan.N1,

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <initializer_list>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -72,22 +75,111 @@ TEST(JsonRecord, HostileArgumentsGiveOneValidLine) {
   }
 }
 
-#ifndef _WIN32
-TEST(JsonLines, StandardInputLines) {
-  // Carriage returns before the line feed go, blank lines are skipped, a last line
-  // without a line feed counts, and each line is judged alone.
-  const std::string input = "8.13\r\n\n \t\r\n0.0095\nabc\r\n808";
-  std::FILE* in = fmemopen(const_cast<char*>(input.data()), input.size(), "r");
-  ASSERT_NE(in, nullptr);
-  std::string out;
-  console_capture(&out);
-  const int status = run_json_lines_from(in);
-  console_capture(nullptr);
-  std::fclose(in);
-  EXPECT_EQ(status, 2);
-  EXPECT_EQ(out, frequency_record("8.13").line + "\n" + frequency_record("0.0095").line + "\n" +
-                     frequency_record("abc").line + "\n" + frequency_record("808").line + "\n");
+// Standard input as a script hands it over: `text` in pieces of `piece` bytes, then
+// the end of the input, or a read error with `error_at_end`.
+struct scripted_input {
+  std::string_view text;
+  std::size_t piece;
+  int error_at_end = 0;
+};
+
+long read_scripted(void* context, char* buffer, std::size_t capacity) {
+  auto& in = *static_cast<scripted_input*>(context);
+  if (in.text.empty() && in.error_at_end != 0) {
+    errno = in.error_at_end;
+    return -1;
+  }
+  const std::size_t n = std::min({in.piece, capacity, in.text.size()});
+  std::memcpy(buffer, in.text.data(), n);
+  in.text.remove_prefix(n);
+  return static_cast<long>(n);
 }
-#endif
+
+struct lines_run {
+  std::string out;
+  std::string err;
+  int status;
+};
+
+lines_run run_lines(scripted_input input, plan_kind kind = plan_kind::contract) {
+  lines_run run;
+  console_capture(&run.out);
+  console_capture_diagnostics(&run.err);
+  run.status = run_json_lines_from(read_scripted, &input, kind);
+  console_capture(nullptr);
+  console_capture_diagnostics(nullptr);
+  return run;
+}
+
+// The records of `arguments`, one a line, as the lines of standard input must give them.
+std::string records_of(std::initializer_list<std::string> arguments) {
+  std::string out;
+  for (const std::string& a : arguments) out += frequency_record(a).line + "\n";
+  return out;
+}
+
+TEST(JsonLines, HowStandardInputSplitsIntoFrequencies) {
+  static const struct {
+    const char* name;
+    std::string input;
+    std::string out;
+  } cases[] = {
+      {"a carriage return before the line feed goes", "8.13\r\n808\r\n", records_of({"8.13", "808"})},
+      {"only the one before the line feed", "8.13\r\r\n", records_of({"8.13\r"})},
+      {"one inside a line stays", "8.1\r3\n", records_of({"8.1\r3"})},
+      {"blank lines are skipped", "\n \t\r\n\v\f\n8.13\n", records_of({"8.13"})},
+      {"a NUL is a byte of the line", std::string("8.13\0" "5\n", 7), records_of({std::string("8.13\0" "5", 6)})},
+      {"a last line without a line feed counts", "8.13\n808", records_of({"8.13", "808"})},
+      {"each line judged alone", "abc\n0.0095\n8.13\n", records_of({"abc", "0.0095", "8.13"})},
+  };
+  for (const auto& c : cases) {
+    for (std::size_t piece : {std::size_t{1}, std::size_t{3}, c.input.size()}) {
+      const lines_run run = run_lines({c.input, piece});
+      EXPECT_EQ(run.out, c.out) << c.name << ", read " << piece << " bytes at a time";
+      EXPECT_EQ(run.err, "") << c.name;
+    }
+  }
+}
+
+TEST(JsonLines, StatusIsTheLargestOfTheRecords) {
+  static const struct {
+    const char* input;
+    int status;
+  } cases[] = {
+      {"8.13\n808\n", 0},
+      {"0.0095\n8.13\n", 1},
+      // The largest, not the last failing one, nor the last one.
+      {"abc\n0.0095\n8.13\n", 2},
+      {"0.0095\nabc\n8.13\n", 2},
+      {"", 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(run_lines({c.input, 64}).status, c.status) << c.input;
+  }
+}
+
+TEST(JsonLines, AReadErrorEndsTheInputWithoutAnsweringTheCutLine) {
+  const lines_run run = run_lines({"8.13\n8.1", 64, EIO});
+  EXPECT_EQ(run.out, records_of({"8.13"}));
+  EXPECT_EQ(run.err, std::string("pllcfg: read error: ") + std::strerror(EIO) + "\n");
+  EXPECT_EQ(run.status, 1);
+  // A read error after answers that failed keeps the larger status.
+  EXPECT_EQ(run_lines({"abc\n", 64, EIO}).status, 2);
+}
+
+TEST(JsonLines, AnOverlongLineIsReadThroughAndAnsweredOnce) {
+  const std::string overlong = std::string(100000, '9') + "\n8.13\n";
+  const lines_run run = run_lines({overlong, 1000});
+  EXPECT_EQ(run.out, R"({"argument":"99999999999999999999999999999999...","status":2,)"
+                     R"("error":"error in input - a line longer than 4096 bytes is not read"})"
+                     "\n" + records_of({"8.13"}));
+  EXPECT_EQ(run.status, 2);
+  // The longest line still read, with a carriage return besides, and one byte more.
+  const std::string longest = "8.13" + std::string(MAX_LINE_BYTES - 4, ' ');
+  EXPECT_EQ(run_lines({longest + "\r\n", 100}).out, records_of({longest}));
+  EXPECT_EQ(run_lines({longest + "x\n", 100}).status, 2);
+  // Blanks beyond the limit are still a blank line.
+  EXPECT_EQ(run_lines({std::string(10000, ' ') + "\n", 100}).out, "");
+}
 
 }  // namespace

@@ -132,8 +132,8 @@ TEST(ProgramJson, HelpVersionAndUnknownOptions) {
     const char* err;
     int status;
   } cases[] = {
-      {{"--help"}, "Usage: pllcfg FREQUENCY\n", "", 0},
-      {{"-h"}, "Usage: pllcfg FREQUENCY\n", "", 0},
+      {{"--help"}, "Usage: pllcfg [--best] FREQUENCY\n", "", 0},
+      {{"-h"}, "Usage: pllcfg [--best] FREQUENCY\n", "", 0},
       {{"--version"}, "pllcfg " PLLCFG_VERSION "\n", "", 0},
       {{"--jsn"},
        nullptr,
@@ -172,7 +172,6 @@ TEST(ProgramJson, FailedWritesStopAtOnce) {
   } cases[] = {
       {stdout_to::dev_full, {"--json", "8.13", "808"}, "", "No space left on device"},
       {stdout_to::dev_full, {"--json", "abc"}, "", "No space left on device"},
-      {stdout_to::gone_reader, {"--json", "8.13", "808"}, "", "Broken pipe"},
       {stdout_to::dev_full, {"--json"}, "8.13\n808\n", "No space left on device"},
       {stdout_to::dev_full, {"--help"}, "", "No space left on device"},
   };

@@ -76,3 +76,52 @@ inline program_result run_pllcfg(const std::vector<std::string>& args,
   if (WIFSIGNALED(wait_status)) result.signal = WTERMSIG(wait_status);
   return result;
 }
+
+// The program started with the descriptors the test sets up, for tests that talk to it
+// while it runs: `in`, `out` and `err` become its standard input, output and error (-1:
+// closed), and `setup` runs in the child before exec (limits, flags).
+template <typename Setup>
+pid_t start_pllcfg(const std::vector<std::string>& args, int in, int out, int err, Setup setup) {
+  const pid_t pid = fork();
+  if (pid != 0) return pid;
+  std::signal(SIGPIPE, SIG_DFL);
+  const int fds[3] = {in, out, err};
+  // Above the three standard descriptors first, so that no dup2 overwrites another's source.
+  int high[3];
+  for (int k = 0; k < 3; ++k) high[k] = fds[k] < 0 ? -1 : fcntl(fds[k], F_DUPFD, 10);
+  for (int k = 0; k < 3; ++k) {
+    if (high[k] < 0) {
+      close(k);
+    } else {
+      dup2(high[k], k);
+    }
+  }
+  // Nothing else: a write end of its own standard input kept open here would hold
+  // back the end of that input for ever.
+  for (int fd = 3; fd < 1024; ++fd) close(fd);
+  setup();
+  std::vector<char*> argv;
+  for (const char* word : PROGRAM_COMMAND) argv.push_back(const_cast<char*>(word));
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  execvp(argv[0], argv.data());
+  _exit(127);
+}
+
+// Waits up to `seconds` for `pid`; kills it and reports a timeout (status -2) past that.
+inline program_result wait_for(pid_t pid, int seconds) {
+  program_result result;
+  int wait_status = 0;
+  for (int tenths = 0; tenths < seconds * 10; ++tenths) {
+    if (waitpid(pid, &wait_status, WNOHANG) == pid) {
+      if (WIFEXITED(wait_status)) result.status = WEXITSTATUS(wait_status);
+      if (WIFSIGNALED(wait_status)) result.signal = WTERMSIG(wait_status);
+      return result;
+    }
+    usleep(100000);
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, &wait_status, 0);
+  result.status = -2;
+  return result;
+}

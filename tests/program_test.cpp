@@ -44,7 +44,9 @@ TEST(Program, RejectedArguments) {
     const std::string shown = c.args.empty() ? "(none)" : c.args[0];
     const program_result r = run_pllcfg(c.args);
     EXPECT_EQ(r.out, c.out) << "argument " << shown;
-    EXPECT_EQ(r.err, "") << "argument " << shown;
+    // 0x10 reads as 0: the one that leaves text unread says so on standard error.
+    const char* err = shown == "0x10" ? "pllcfg: warning: read \"0x10\" as 0 MHz; \"x10\" was not read\n" : "";
+    EXPECT_EQ(r.err, err) << "argument " << shown;
     EXPECT_EQ(r.status, 2) << "argument " << shown;
   }
 }

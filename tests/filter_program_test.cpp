@@ -1,0 +1,177 @@
+// The --json filter against the built program under the faults a pipeline brings: a
+// peer that talks line by line, a reader that leaves early, standard input that is
+// non-blocking, closed or a directory, a full disk and a file-size limit.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "json_lines.h"
+#include "program_runner.h"
+
+namespace {
+
+constexpr int TIME_LIMIT_S = 20;  // far past any answer; a hang shows up as status -2
+
+const auto NO_SETUP = [] {};
+
+// One line of the program's standard output within `seconds`, or "" on a timeout.
+std::string read_line(int fd, int seconds) {
+  std::string line;
+  char c;
+  while (line.empty() || line.back() != '\n') {
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, seconds * 1000) <= 0 || read(fd, &c, 1) != 1) return "";
+    line += c;
+  }
+  return line;
+}
+
+// A process that writes `line` to `fd` for ever (until its reader goes away): the
+// standard input `yes 8.13 |` gives.
+pid_t endless_writer(int fd, const std::string& line) {
+  const pid_t pid = fork();
+  if (pid != 0) return pid;
+  std::signal(SIGPIPE, SIG_DFL);
+  // Only its own end: the test's other descriptors held here would keep pipes open.
+  for (int other = 3; other < 1024; ++other) {
+    if (other != fd) close(other);
+  }
+  std::string block;
+  while (block.size() < 4096) block += line;
+  for (;;) {
+    if (write(fd, block.data(), block.size()) < 0) _exit(0);
+  }
+}
+
+TEST(FilterProgram, AnswersEachLineBeforeReadingTheNext) {
+  int in[2], out[2];
+  ASSERT_EQ(pipe(in), 0);
+  ASSERT_EQ(pipe(out), 0);
+  const pid_t pid = start_pllcfg({"--json"}, in[0], out[1], 2, NO_SETUP);
+  close(in[0]);
+  close(out[1]);
+  // Like a peer that sends one line and waits for its answer, with standard input open.
+  for (const char* frequency : {"8.13", "808", "abc"}) {
+    const std::string line = std::string(frequency) + "\n";
+    ASSERT_EQ(write(in[1], line.data(), line.size()), static_cast<ssize_t>(line.size()));
+    EXPECT_EQ(read_line(out[0], TIME_LIMIT_S), frequency_record(frequency).line + "\n")
+        << "no answer to " << frequency << " while standard input stays open";
+  }
+  close(in[1]);
+  const program_result r = wait_for(pid, TIME_LIMIT_S);
+  close(out[0]);
+  EXPECT_EQ(r.status, 2);
+}
+
+TEST(FilterProgram, WaitsForTheRestOfALineOnANonBlockingInput) {
+  int in[2], out[2];
+  ASSERT_EQ(pipe(in), 0);
+  ASSERT_EQ(pipe(out), 0);
+  // Left non-blocking, as some parents leave it: a read before the rest arrives fails
+  // with EAGAIN, which must not end the input or cut the line.
+  fcntl(in[0], F_SETFL, fcntl(in[0], F_GETFL) | O_NONBLOCK);
+  const pid_t pid = start_pllcfg({"--json"}, in[0], out[1], out[1], NO_SETUP);
+  close(in[0]);
+  close(out[1]);
+  ASSERT_EQ(write(in[1], "8.13\n8.1", 8), 8);
+  EXPECT_EQ(read_line(out[0], TIME_LIMIT_S), frequency_record("8.13").line + "\n");
+  usleep(200000);
+  ASSERT_EQ(write(in[1], "3\n", 2), 2);
+  close(in[1]);
+  EXPECT_EQ(read_all(out[0]), frequency_record("8.13").line + "\n");
+  EXPECT_EQ(wait_for(pid, TIME_LIMIT_S).status, 0);
+}
+
+TEST(FilterProgram, AReaderThatLeavesEndsTheRunQuietly) {
+  // yes 8.13 | pllcfg --json | head -1
+  int in[2], out[2], err[2];
+  ASSERT_EQ(pipe(in), 0);
+  ASSERT_EQ(pipe(out), 0);
+  ASSERT_EQ(pipe(err), 0);
+  const pid_t writer = endless_writer(in[1], "8.13\n");
+  const pid_t pid = start_pllcfg({"--json"}, in[0], out[1], err[1], NO_SETUP);
+  close(in[0]);
+  close(in[1]);
+  close(out[1]);
+  close(err[1]);
+  EXPECT_EQ(read_line(out[0], TIME_LIMIT_S), frequency_record("8.13").line + "\n");
+  close(out[0]);
+  const program_result r = wait_for(pid, TIME_LIMIT_S);
+  EXPECT_EQ(r.signal, SIGPIPE) << "status " << r.status << " (-2: still running)";
+  EXPECT_EQ(read_all(err[0]), "");
+  wait_for(writer, TIME_LIMIT_S);
+}
+
+TEST(FilterProgram, AFullDiskStopsAnEndlessInputAtOnce) {
+  // yes 8.13 | pllcfg --json > /dev/full
+  int in[2], err[2];
+  ASSERT_EQ(pipe(in), 0);
+  ASSERT_EQ(pipe(err), 0);
+  const int full = open("/dev/full", O_WRONLY);
+  ASSERT_GE(full, 0);
+  const pid_t writer = endless_writer(in[1], "8.13\n");
+  const pid_t pid = start_pllcfg({"--json"}, in[0], full, err[1], NO_SETUP);
+  close(in[0]);
+  close(in[1]);
+  close(full);
+  close(err[1]);
+  const program_result r = wait_for(pid, TIME_LIMIT_S);
+  EXPECT_EQ(r.status, 1) << "(-2: still running after a failed write)";
+  EXPECT_EQ(read_all(err[0]), "pllcfg: write error: No space left on device\n");
+  wait_for(writer, TIME_LIMIT_S);
+}
+
+TEST(FilterProgram, AFileSizeLimitIsAWriteError) {
+  // ulimit -f 1; pllcfg --json 1 2 ... 40 > file: 40 records need more than 1 KiB.
+  char path[] = "/tmp/pllcfg-limit-XXXXXX";
+  const int file = mkstemp(path);
+  ASSERT_GE(file, 0);
+  int err[2];
+  ASSERT_EQ(pipe(err), 0);
+  std::vector<std::string> args = {"--json"};
+  for (int k = 1; k <= 40; ++k) args.push_back(std::to_string(k));
+  const pid_t pid = start_pllcfg(args, -1, file, err[1], [] {
+    const rlimit one_kib{1024, 1024};
+    setrlimit(RLIMIT_FSIZE, &one_kib);
+  });
+  close(file);
+  close(err[1]);
+  const program_result r = wait_for(pid, TIME_LIMIT_S);
+  unlink(path);
+  EXPECT_EQ(r.signal, 0);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(read_all(err[0]), "pllcfg: write error: File too large\n");
+}
+
+TEST(FilterProgram, UnreadableStandardInput) {
+  const int directory = open("/", O_RDONLY);
+  ASSERT_GE(directory, 0);
+  static const struct {
+    const char* name;
+    int in;
+    const char* reason;
+  } cases[] = {
+      {"closed", -1, "Bad file descriptor"},
+      {"a directory", directory, "Is a directory"},
+  };
+  for (const auto& c : cases) {
+    int out[2], err[2];
+    ASSERT_EQ(pipe(out), 0);
+    ASSERT_EQ(pipe(err), 0);
+    const pid_t pid = start_pllcfg({"--json"}, c.in, out[1], err[1], NO_SETUP);
+    close(out[1]);
+    close(err[1]);
+    EXPECT_EQ(read_all(out[0]), "") << c.name;
+    EXPECT_EQ(read_all(err[0]), std::string("pllcfg: read error: ") + c.reason + "\n") << c.name;
+    EXPECT_EQ(wait_for(pid, TIME_LIMIT_S).status, 1) << c.name;
+  }
+  close(directory);
+}
+
+}  // namespace
