@@ -202,28 +202,14 @@ struct choice {
 };
 
 // a before b: the lower error (cross-multiplied, below 2^105), then the smaller N31,
-// then the smaller N32. (N1 follows from N31 alone.)
+// then the smaller N32. (N1 follows from N31 alone.) Equal errors come from one ratio
+// reached through several d, or from the two sides of x exactly halfway.
 bool better(const choice& a, const choice& b) {
   const u128 left = a.error * b.n32;
   const u128 right = b.error * a.n32;
   if (left != right) return left < right;
   if (a.n31 != b.n31) return a.n31 < b.n31;
   return a.n32 < b.n32;
-}
-
-// The candidate N31 / N32 = d x p / q at its smallest allowed terms: the same ratio a / b
-// in lowest terms, times the smallest t that makes a x t allowed. That t divides the
-// one the candidate came with, so the bounds still hold.
-choice smallest_terms(const frequency& f, const n31_steps& s, fraction c, std::uint64_t d) {
-  const std::uint64_t n31 = d * c.num;
-  const std::uint64_t g = gcd64(n31, c.den);
-  const std::uint64_t a = n31 / g, b = c.den / g;
-  std::uint64_t t = g;
-  for (int i = 0; i < s.count; ++i) {
-    const std::uint64_t need = s.d[i] / gcd64(s.d[i], a);
-    if (need < t) t = need;
-  }
-  return {a * t, b * t, error_numerator(f, a * t, b * t)};
 }
 
 struct output_choice {
@@ -278,7 +264,9 @@ int best_plan(const exact_mhz& requested, divider_plan& plan, solver_values& val
                sides[0], sides[1]);
     for (const fraction& side : sides) {
       if (side.num == 0 || side.den == 0) continue;
-      const choice c = smallest_terms(f, steps, side, d);
+      // In lowest terms, so the smallest N31 for this d. A ratio that another d reaches
+      // with a smaller N31 is that d's neighbour too, and wins the tie below.
+      const choice c{d * side.num, side.den, error_numerator(f, d * side.num, side.den)};
       if (!found || better(c, best)) best = c;
       found = true;
     }

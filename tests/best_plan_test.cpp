@@ -1,0 +1,302 @@
+// The best plan against the literal reference, on thousands of frequencies typed as
+// decimals; its 128-bit arithmetic against the compiler's own; its doubles against an
+// independent correct rounding; and against the register contract's plan.
+#include "best_plan.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "best_reference.h"
+#include "console.h"
+#include "exact_arithmetic.h"
+#include "frequency_check.h"
+#include "nearest_double.h"
+#include "wide_integer.h"
+
+namespace {
+
+#ifdef PLLCFG_HAVE_INT128
+using native = native_u128;
+
+native to_native(const u128& a) { return (native{a.high} << 64) | a.low; }
+u128 from_native(native a) {
+  return {static_cast<std::uint64_t>(a >> 64), static_cast<std::uint64_t>(a)};
+}
+
+TEST(WideInteger, AgreesWithTheCompilersOwn) {
+  std::mt19937_64 random(5670);
+  for (int n = 0; n < 20000; ++n) {
+    // Operands of every size, from a few bits to the whole width.
+    const int a_bits = static_cast<int>(random() % 128) + 1, b_bits = static_cast<int>(random() % 64) + 1;
+    const native a = ((native{random()} << 64) | random()) >> (128 - a_bits);
+    const std::uint64_t b = random() >> (64 - b_bits);
+    SCOPED_TRACE(testing::Message() << a_bits << "-bit by " << b_bits << "-bit, case " << n);
+    if (b != 0) {
+      const u128_division d = divide(from_native(a), u128{b});
+      EXPECT_EQ(to_native(d.quotient), a / b);
+      EXPECT_EQ(to_native(d.remainder), a % b);
+      const native wide_b = a >> (random() % 128);
+      if (wide_b != 0) {
+        const u128_division w = divide(from_native(a), from_native(wide_b));
+        EXPECT_EQ(to_native(w.quotient), a / wide_b);
+        EXPECT_EQ(to_native(w.remainder), a % wide_b);
+      }
+    }
+    if (a_bits + b_bits <= 128) {
+      EXPECT_EQ(to_native(from_native(a) * b), a * b);
+    }
+    const native c = a >> 1, d = (a >> 2) + 1;
+    EXPECT_EQ(to_native(from_native(c) + from_native(d)), c + d);
+    EXPECT_EQ(to_native(from_native(a) - from_native(a >> 3)), a - (a >> 3));
+    EXPECT_EQ(from_native(c) < from_native(d), c < d);
+    int bits = 0;
+    for (native v = a; v != 0; v >>= 1) ++bits;
+    EXPECT_EQ(bit_length(from_native(a)), bits);
+  }
+}
+
+TEST(NearestDouble, RoundsOnceAndCorrectly) {
+  // Ties go to the even neighbour; anything past a tie goes up.
+  constexpr native TWO_53 = native{1} << 53;
+  static const struct {
+    native numerator, denominator;
+    double expected;
+  } cases[] = {
+      {TWO_53 + 1, 1, 9007199254740992.0},
+      {TWO_53 + 3, 1, 9007199254740996.0},
+      {2 * TWO_53 + 3, 2, 9007199254740992.0 + 2.0},
+      {(TWO_53 + 1) * 1000 + 1, 1000, 9007199254740994.0},
+      {1, 3, 1.0 / 3.0},
+      {813, 100, 8.13},
+      {5670, 1, 5670.0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(double_bits(nearest_double(from_native(c.numerator), from_native(c.denominator))),
+              double_bits(c.expected))
+        << static_cast<double>(c.numerator) << " / " << static_cast<double>(c.denominator);
+  }
+  // Ratios of the sizes the plan prints, from 10^-21 to 10^4.
+  std::mt19937_64 random(4850);
+  for (int n = 0; n < 20000; ++n) {
+    const native den = (native{random()} << (random() % 24)) | 1;
+    const native num = den / (native{1} << (random() % 60)) * (random() % 4096 + 1) + random() % 7;
+    if (num == 0) continue;
+    EXPECT_EQ(double_bits(nearest_double(from_native(num), from_native(den))),
+              double_bits(reference_nearest_double(num, den)))
+        << static_cast<double>(num) << " / " << static_cast<double>(den);
+  }
+}
+
+// The exact frequency of a text, as --best reads it.
+exact_mhz exact_of(const std::string& text) {
+  const frequency_check check = check_exact_frequency(text);
+  EXPECT_EQ(check.status, 0) << text;
+  return check.exact;
+}
+
+struct best_run {
+  int result;
+  divider_plan plan{};
+  solver_values values{};
+  std::string printed;
+};
+
+best_run run_best(const exact_mhz& f) {
+  best_run run;
+  console_capture(&run.printed);
+  run.result = best_plan(f, run.plan, run.values);
+  console_capture(nullptr);
+  return run;
+}
+
+void expect_same_as_reference(const std::string& text) {
+  SCOPED_TRACE("argument " + text);
+  const exact_mhz f = exact_of(text);
+  const best_run fast = run_best(f);
+  const reference_best slow = reference_best_plan(f.digits, f.decimals);
+  ASSERT_EQ(fast.result == 0, slow.found) << fast.printed;
+  if (!slow.found) return;
+  // f3 >= 2 kHz on both inputs: N31 <= 500 x F and N32 <= 57,142.
+  native scale = 1;
+  for (int k = 0; k < f.decimals; ++k) scale *= 10;
+  EXPECT_LE(native{fast.plan.N31} * 2 * scale, native{f.digits} * 1000);
+  EXPECT_LE(fast.plan.N32, 57142u);
+  EXPECT_EQ(fast.plan.N1_HS, slow.n1_hs);
+  EXPECT_EQ(fast.plan.NC1_LS, slow.nc1_ls);
+  EXPECT_EQ(fast.plan.N1, slow.n1_hs * slow.nc1_ls);
+  EXPECT_EQ(fast.plan.N2_HS, slow.n2_hs);
+  EXPECT_EQ(fast.plan.N2_LS, slow.n2_ls);
+  EXPECT_EQ(fast.plan.N2, slow.n2_hs * slow.n2_ls);
+  EXPECT_EQ(fast.plan.N31, slow.n31);
+  EXPECT_EQ(fast.plan.N32, slow.n32);
+  EXPECT_EQ(fast.plan.N33, slow.n31);
+  EXPECT_EQ(fast.plan.N34, slow.n31);
+  auto nearest = [](const native (&ratio)[2]) {
+    return double_bits(reference_nearest_double(ratio[0], ratio[1]));
+  };
+  EXPECT_EQ(double_bits(fast.plan.out_freq[0]), double_bits(std::strtod(text.c_str(), nullptr)));
+  EXPECT_EQ(double_bits(fast.values.fosc), nearest(slow.fosc));
+  EXPECT_EQ(double_bits(fast.values.f3), nearest(slow.f3));
+  EXPECT_EQ(double_bits(fast.values.lbw), nearest(slow.lbw));
+  EXPECT_EQ(double_bits(fast.values.error_ppm), nearest(slow.error_ppm));
+}
+
+// Texts of `significant` digits for numerator / denominator: just below and just above.
+std::vector<std::string> texts_around(native numerator, native denominator, int significant) {
+  int decimals = significant - 1;  // for a value in [1, 10)
+  for (native v = numerator / denominator; v >= 10; v /= 10) --decimals;
+  for (native scaled = numerator * 10; scaled < denominator; scaled *= 10) ++decimals;
+  native power = 1;
+  for (int k = 0; k < decimals; ++k) power *= 10;
+  const native below = numerator * power / denominator;
+  std::vector<std::string> texts;
+  for (native v : {below, below + 1}) {
+    std::string digits;
+    for (native w = v; w != 0 || static_cast<int>(digits.size()) <= decimals; w /= 10) {
+      digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(w % 10)));
+    }
+    digits.insert(digits.end() - decimals, '.');
+    texts.push_back(digits);
+  }
+  return texts;
+}
+
+std::string with_decimals(double value, int decimals) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  return text;
+}
+
+std::vector<std::string> differential_frequencies() {
+  std::vector<std::string> f = {"808", "8.13", "100", "27", "155.52", "622.08", "19.44",
+                                "228.5666", "0.008", "0.0131", "0.0095", "0.02", "440.9",
+                                "441", "472.5", "472.50000000000001", "945", "808.0000",
+                                // Exponent forms, and the shortest texts of doubles.
+                                "813e-2", "0.0813E+2", "8.13e0", "1e2", "80.8e1", "8e-3",
+                                "155.52000427246094", "0.0080000003799796104",
+                                "761.89953613281250", "114.285", "57.1425", "0.1142850",
+                                "114.3049999375", "0.0199999375"};
+  std::mt19937_64 random(114285);
+  std::uniform_real_distribution<double> logarithmic(std::log(0.008), std::log(808.0));
+  std::uniform_real_distribution<double> linear(0.008, 808.0);
+  for (int n = 0; n < 1000; ++n) f.push_back(with_decimals(std::exp(logarithmic(random)), 6));
+  for (int n = 0; n < 300; ++n) f.push_back(with_decimals(linear(random), 4));
+  for (int n = 0; n < 300; ++n) f.push_back(with_decimals(0.008 + 0.012 * (n / 300.0), 7));
+  // 16 and 17 significant digits, and either side of the oscillator window's edges
+  // for many N1: fosc exactly on an edge, and just past it.
+  std::uniform_int_distribution<std::uint64_t> seventeen(10000000000000000u, 99999999999999999u);
+  for (int n = 0; n < 150; ++n) {
+    const std::uint64_t digits = seventeen(random);
+    for (const std::string& t : texts_around(digits, native{100000000000000u} * static_cast<unsigned>(1 + n % 2000), 17 - n % 2)) {
+      f.push_back(t);
+    }
+  }
+  for (native n1 = 7; n1 < 700000; n1 = n1 * 5 / 4 + 1) {
+    for (native edge : {native{4850}, native{5670}}) {
+      if (edge % n1 == 0) f.push_back(std::to_string(static_cast<unsigned>(edge / n1)));
+      for (const std::string& t : texts_around(edge, n1, 17)) f.push_back(t);
+    }
+  }
+  return f;
+}
+
+TEST(BestPlan, MatchesTheExhaustiveReference) {
+  for (const std::string& text : differential_frequencies()) {
+    const frequency_check check = check_exact_frequency(text);
+    if (check.status != 0) continue;  // an edge text past 0.008 or 808
+    expect_same_as_reference(text);
+  }
+}
+
+// The frequencies the register contract's plan cannot solve, at the low end.
+TEST(BestPlan, SolvesWhatTheContractCannot) {
+  int unsolved = 0;
+  for (int n = 0; n < 4000 && unsolved < 12; ++n) {
+    const std::string text = with_decimals(0.008 + n * 0.000005, 6);
+    divider_plan plan{};
+    plan.out_freq[0] = check_frequency(text).mhz;
+    std::string printed;
+    console_capture(&printed);
+    const int contract = plan_setup(plan);
+    console_capture(nullptr);
+    if (contract == 0) continue;
+    ++unsolved;
+    expect_same_as_reference(text);
+    EXPECT_EQ(run_best(exact_of(text)).result, 0) << text;
+  }
+  EXPECT_GE(unsolved, 3);
+}
+
+// Where the contract's plan is also a valid set for the frequency as typed, the best
+// plan's error is not above its error, compared exactly.
+TEST(BestPlan, NeverWorseThanTheContractsValidPlan) {
+  std::mt19937_64 random(808);
+  std::uniform_real_distribution<double> logarithmic(std::log(0.008), std::log(808.0));
+  int compared = 0;
+  for (int n = 0; n < 1500; ++n) {
+    const std::string text = with_decimals(std::exp(logarithmic(random)), 5);
+    const exact_mhz f = exact_of(text);
+    divider_plan contract{};
+    contract.out_freq[0] = check_frequency(text).mhz;
+    std::string printed;
+    console_capture(&printed);
+    const int solved = plan_setup(contract);
+    console_capture(nullptr);
+    if (solved != 0) continue;
+    native scale = 1;
+    for (int k = 0; k < f.decimals; ++k) scale *= 10;
+    const native p = f.digits, n1 = contract.N1, n31 = contract.N31, n32 = contract.N32;
+    const bool valid = 4850 * scale <= p * n1 && p * n1 <= 5670 * scale &&
+                       n31 * 2 * scale <= 1000 * p && n32 <= 57142 && n31 * n1 == contract.N2;
+    if (!valid) continue;
+    ++compared;
+    const best_run best = run_best(f);
+    ASSERT_EQ(best.result, 0) << text;
+    auto error = [&](native a, native b) {  // |114285 x scale x a - 1000 x p x b| / b
+      const native out = 114285 * scale * a, want = 1000 * p * b;
+      return out > want ? out - want : want - out;
+    };
+    EXPECT_LE(error(best.plan.N31, best.plan.N32) * n32, error(n31, n32) * best.plan.N32) << text;
+  }
+  EXPECT_GT(compared, 1000);
+}
+#endif
+
+TEST(BestPlan, KnownPlans) {
+  static const struct {
+    const char* text;
+    std::uint32_t n1, n1_hs, n2_hs, n2_ls, n31, n32;
+    double f3, error_ppm;
+  } cases[] = {
+      // Exactly on the reference's 15 kHz grid: no error, with the highest f3.
+      {"8.13", 600, 6, 4, 81300, 542, 7619, 15.0, 0.0},
+      {"155.52", 32, 8, 4, 82944, 10368, 7619, 15.0, 0.0},
+      // Above 472.5 MHz only NC1_LS = 1 fits: N31 must be even for N1 = 7.
+      {"808", 7, 7, 4, 282800, 161600, 22857, 5.0, 0.0},
+      {"0.0095", 510528, 6, 4, 127632, 1, 12030, 9.5, 0.0},
+      {"228.5666", 22, 11, 5, 295790, 67225, 33613, 3.4000238006693940, 0.00010412857939077032},
+      // Exactly halfway between 114.285 x 40007 / 40000 and 114.285 x 22861 / 22857,
+      // neighbours among the allowed ratios: the smaller N31 wins the tie.
+      {"114.3049999375", 44, 11, 11, 91444, 22861, 22857, 4.9999999972660865, 0.000546782730713214},
+      {"0.0199999375", 242506, 11, 4, 242506, 4, 22857, 4.999984375, 3.1250097656555176},
+  };
+  for (const auto& c : cases) {
+    const best_run run = run_best(exact_of(c.text));
+    ASSERT_EQ(run.result, 0) << c.text;
+    EXPECT_EQ(run.plan.N1, c.n1) << c.text;
+    EXPECT_EQ(run.plan.N1_HS, c.n1_hs) << c.text;
+    EXPECT_EQ(run.plan.N2_HS, c.n2_hs) << c.text;
+    EXPECT_EQ(run.plan.N2_LS, c.n2_ls) << c.text;
+    EXPECT_EQ(run.plan.N31, c.n31) << c.text;
+    EXPECT_EQ(run.plan.N32, c.n32) << c.text;
+    EXPECT_EQ(run.values.f3, c.f3) << c.text;
+    EXPECT_EQ(run.values.error_ppm, c.error_ppm) << c.text;
+  }
+}
+
+}  // namespace

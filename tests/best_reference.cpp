@@ -1,0 +1,99 @@
+#include "best_reference.h"
+
+#ifdef PLLCFG_HAVE_INT128
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using u128 = native_u128;
+
+u128 power_of_ten(int n) {
+  u128 p = 1;
+  while (n-- > 0) p *= 10;
+  return p;
+}
+
+bool is_valid_n2(std::uint64_t n2, std::uint32_t& hs, std::uint32_t& ls) {
+  for (std::uint32_t h = 4; h <= 11; ++h) {
+    if (n2 % h == 0 && (n2 / h) % 2 == 0 && n2 / h >= 2 && n2 / h <= (1u << 20)) {
+      hs = h;
+      ls = static_cast<std::uint32_t>(n2 / h);
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+reference_best reference_best_plan(std::uint64_t digits, int decimals) {
+  const u128 p = digits, q = power_of_ten(decimals);
+  // Every valid (N1, N1_HS, NC1_LS), smallest N1 first, then smallest N1_HS.
+  std::vector<std::pair<std::uint64_t, std::uint32_t>> outputs;
+  for (std::uint32_t hs = 6; hs <= 11; ++hs) {
+    // NC1_LS between 4850 x q / (p x hs) and 5670 x q / (p x hs), 1 or even, below 2^20.
+    const u128 low = (4850 * q + p * hs - 1) / (p * hs), high = 5670 * q / (p * hs);
+    for (u128 ls = std::max<u128>(low, 1); ls <= high && ls < (1u << 20); ++ls) {
+      if (ls == 1 || ls % 2 == 0) outputs.push_back({static_cast<std::uint64_t>(ls) * hs, hs});
+    }
+  }
+  std::sort(outputs.begin(), outputs.end());
+  reference_best best{};
+  const std::uint64_t last_n31 = static_cast<std::uint64_t>(500 * p / q);
+  u128 best_error = 0;  // |1000 p n32 - 114285 q n31|, compared over n32
+  for (std::uint64_t n31 = 1; n31 <= last_n31; ++n31) {
+    std::uint32_t n1_hs = 0, n1 = 0, n2_hs = 0, n2_ls = 0;
+    for (const auto& [n1_value, hs] : outputs) {
+      if (is_valid_n2(n31 * n1_value, n2_hs, n2_ls)) {
+        n1 = static_cast<std::uint32_t>(n1_value);
+        n1_hs = hs;
+        break;
+      }
+    }
+    if (n1 == 0) continue;
+    // 114.285 x n31 / n32 falls as n32 grows, so its distance to F falls and then rises:
+    // the nearest n32 lie on either side of 114.285 x n31 / F.
+    const u128 below = 114285 * q * n31 / (1000 * p);
+    for (u128 n32 : {below, below + 1}) {
+      n32 = std::clamp<u128>(n32, 1, 57142);
+      const u128 out = 114285 * q * n31, want = 1000 * p * n32;
+      const u128 error = out > want ? out - want : want - out;
+      if (best.found && error * best.n32 >= best_error * n32) continue;
+      best = {true, n1_hs, n1 / n1_hs, n2_hs, n2_ls, static_cast<std::uint32_t>(n31),
+              static_cast<std::uint32_t>(n32), {}, {}, {}, {}};
+      best_error = error;
+    }
+  }
+  if (!best.found) return best;
+  const std::uint32_t n1 = best.n1_hs * best.nc1_ls;
+  best.fosc[0] = p * n1, best.fosc[1] = q;
+  best.f3[0] = 1000 * p, best.f3[1] = q * best.n31;
+  best.lbw[0] = 40 * p, best.lbw[1] = q * best.n31;
+  best.error_ppm[0] = 1000000 * best_error, best.error_ppm[1] = 1000 * p * best.n32;
+  return best;
+}
+
+double reference_nearest_double(u128 numerator, u128 denominator) {
+  // The integer part, then 200 decimals and a final 1 if anything is left: a tie between
+  // two doubles in the printed range has far fewer digits, so strtod rounds this text
+  // exactly as it would the whole expansion.
+  std::string text;
+  u128 whole = numerator / denominator, rest = numerator % denominator;
+  do {
+    text.insert(text.begin(), static_cast<char>('0' + static_cast<int>(whole % 10)));
+    whole /= 10;
+  } while (whole != 0);
+  text += '.';
+  for (int k = 0; k < 200; ++k) {
+    rest *= 10;
+    text += static_cast<char>('0' + static_cast<int>(rest / denominator));
+    rest %= denominator;
+  }
+  if (rest != 0) text += '1';
+  return std::strtod(text.c_str(), nullptr);
+}
+#endif

@@ -1,0 +1,28 @@
+// The best plan found the slow, literal way, to compare the library's search with:
+// every valid N1, every N31 up to the f3 bound, the N32 nearest on either side, all
+// compared in 128-bit integers. Needs the compiler's own 128-bit type (not on 32-bit x86).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#ifdef __SIZEOF_INT128__
+#define PLLCFG_HAVE_INT128 1
+
+// The compiler's own, named once (__extension__ keeps -Wpedantic quiet about it).
+__extension__ typedef unsigned __int128 native_u128;
+
+struct reference_best {
+  bool found;
+  std::uint32_t n1_hs, nc1_ls, n2_hs, n2_ls, n31, n32;
+  // Each printed value as its exact ratio: numerator / denominator.
+  native_u128 fosc[2], f3[2], lbw[2], error_ppm[2];
+};
+
+// digits / 10^decimals MHz, which must lie in 0.008 to 808.
+reference_best reference_best_plan(std::uint64_t digits, int decimals);
+
+// The double nearest numerator / denominator, by an independent route: the quotient's
+// decimal expansion far past any tie, read by the C library's strtod.
+double reference_nearest_double(native_u128 numerator, native_u128 denominator);
+#endif
