@@ -4,6 +4,8 @@
 // of 1, as the arguments of --json (split at each NUL); behind a 2, as its standard
 // input: every line printed is valid JSON, one per frequency, with the status and
 // message the one-argument form gives, and the exit status is the largest of them.
+// Behind a 3, as the arguments of --json --best: the same against --best's text form,
+// and every solved record a valid divider set.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -96,24 +98,47 @@ void check_option(const std::string& option, const std::string& out, int status)
     if (status != EXIT_REPORT || !out.starts_with("Usage: pllcfg")) fail("help", out);
   } else if (option == "--version") {
     if (status != EXIT_REPORT || !out.starts_with("pllcfg ")) fail("version", out);
+  } else if (option == "--best") {
+    if (status != EXIT_USAGE || out != USAGE) fail("--best without a frequency", out);
   } else if (status != EXIT_USAGE || !out.empty()) {
     fail("unknown option", out);
   }
 }
 
-plain_run run_plain(const std::string& argument) {
-  const char* argv[] = {"pllcfg", argument.c_str(), nullptr};
+// The program on `argv`, its standard output and error captured.
+plain_run run_captured(const std::vector<const char*>& argv, std::string* err = nullptr) {
   plain_run run;
+  std::string ignored;
   console_capture(&run.out);
-  run.status = run_command_line(2, argv);
+  console_capture_diagnostics(err != nullptr ? err : &ignored);
+  run.status = run_command_line(static_cast<int>(argv.size()), argv.data());
   console_capture(nullptr);
+  console_capture_diagnostics(nullptr);
   return run;
+}
+
+plain_run run_plain(const std::string& argument, bool best = false) {
+  if (best) return run_captured({"pllcfg", "--best", argument.c_str()});
+  return run_captured({"pllcfg", argument.c_str()});
+}
+
+// A solved --best record holds a valid divider set for its frequency.
+void check_best_record(const nlohmann::json& r, const std::string& out) {
+  const double f = r["frequency_mhz"], fosc = r["fosc_mhz"], f3 = r["f3_khz"];
+  const std::int64_t n1 = r["N1"], n2 = r["N2"], n31 = r["N31"], n32 = r["N32"];
+  if (fosc < 4850.0 || fosc > 5670.0) fail("best: oscillator outside its window", out);
+  if (f3 < 2.0 || n32 < 1 || n32 > 57142) fail("best: f3 below the floor", out);
+  if (n1 != std::int64_t{r["N1_HS"]} * std::int64_t{r["NC1_LS"]} ||
+      n2 != std::int64_t{r["N2_HS"]} * std::int64_t{r["N2_LS"]} || n31 * n1 != n2) {
+    fail("best: divider products", out);
+  }
+  if (std::int64_t{r["N2_LS"]} % 2 != 0 || f < LOWEST_MHZ || f > 808.0) fail("best: ranges", out);
 }
 
 // Every line of `out` a JSON object for the next of `arguments` (nullptr: any), with
 // the one-argument form's status and message; the exit status the largest of them.
 void check_json_lines(const std::string& out, int status, const std::vector<std::string>* arguments,
-                      std::size_t lines_expected) {
+                      std::size_t lines_expected, bool best = false) {
   if (!out.empty() && out.back() != '\n') fail("last JSON line without its line feed", out);
   int worst = 0;
   std::size_t lines = 0;
@@ -130,12 +155,13 @@ void check_json_lines(const std::string& out, int status, const std::vector<std:
     }
     if (line_status != 0 && !record.contains("error"))
       fail("a failed record without a message", out);
+    if (best && line_status == 0) check_best_record(record, out);
     if (arguments == nullptr || lines >= arguments->size()) continue;
     // The one-argument form on the same text. Texts that begin as options there are
     // no numbers either, and would run the option instead.
     const std::string& argument = (*arguments)[lines];
     const bool option = argument.starts_with("--") || argument == "-h";
-    const plain_run plain = option ? plain_run{NOT_A_FLOAT, EXIT_USAGE} : run_plain(argument);
+    const plain_run plain = option ? plain_run{NOT_A_FLOAT, EXIT_USAGE} : run_plain(argument, best);
     if (plain.status != line_status) fail("a record's status differs from the plain form", out);
     if (line_status != 0 &&
         plain.out.find(record["error"].get<std::string>()) == std::string::npos) {
@@ -146,20 +172,35 @@ void check_json_lines(const std::string& out, int status, const std::vector<std:
   if (status != worst) fail("exit status is not the largest record status", out);
 }
 
-void check_json_arguments(std::string_view data) {
+void check_json_arguments(std::string_view data, bool best) {
   std::vector<std::string> arguments;
   for (std::size_t at = 0; at <= data.size() && arguments.size() < 16;) {
     const std::size_t end = std::min(data.find('\0', at), data.size());
     arguments.emplace_back(data.substr(at, end - at));
     at = end + 1;
   }
+  // A first word --best makes it the other form, which a first byte of 3 covers.
+  if (arguments.front() == "--best") return;
   std::vector<const char*> argv = {"pllcfg", "--json"};
+  if (best) argv.push_back("--best");
   for (const std::string& a : arguments) argv.push_back(a.c_str());
-  std::string out;
-  console_capture(&out);
-  const int status = run_command_line(static_cast<int>(argv.size()), argv.data());
-  console_capture(nullptr);
-  check_json_lines(out, status, &arguments, arguments.size());
+  const plain_run run = run_captured(argv);
+  check_json_lines(run.out, run.status, &arguments, arguments.size(), best);
+}
+
+// Standard input as the fuzzer's bytes, handed over in pieces of varying size.
+struct fuzz_input {
+  std::string_view rest;
+  std::size_t piece;
+};
+
+long read_fuzz_input(void* context, char* buffer, std::size_t capacity) {
+  auto& in = *static_cast<fuzz_input*>(context);
+  const std::size_t n = std::min({in.piece, capacity, in.rest.size()});
+  std::memcpy(buffer, in.rest.data(), n);
+  in.rest.remove_prefix(n);
+  in.piece = in.piece % 7 + 1;
+  return static_cast<long>(n);
 }
 
 void check_json_input(std::string_view data) {
@@ -172,13 +213,11 @@ void check_json_input(std::string_view data) {
     if (line.find_first_not_of(" \t\v\f\r") != std::string_view::npos) ++frequencies;
     at = end + 1;
   }
-  std::FILE* in = fmemopen(input.data(), input.size(), "r");
-  if (in == nullptr) return;  // an empty input, which fmemopen may refuse
+  fuzz_input in{input, input.size() % 5 + 1};
   std::string out;
   console_capture(&out);
-  const int status = run_json_lines_from(in);
+  const int status = run_json_lines_from(read_fuzz_input, &in, plan_kind::contract);
   console_capture(nullptr);
-  std::fclose(in);
   check_json_lines(out, status, nullptr, frequencies);
 }
 
@@ -186,8 +225,8 @@ void check_json_input(std::string_view data) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  if (size > 0 && data[0] == 1) {
-    check_json_arguments(bytes.substr(1));
+  if (size > 0 && (data[0] == 1 || data[0] == 3)) {
+    check_json_arguments(bytes.substr(1), data[0] == 3);
     return 0;
   }
   if (size > 0 && data[0] == 2) {

@@ -64,7 +64,7 @@ bool looks_like_option(std::string_view word) {
 }
 
 // Standard error's hint for options written after a frequency: the same words with the
-// options first.
+// options first. Said only where there are both.
 void hint_misplaced_options(int argc, const char* const* argv) {
   std::string options, others;
   for (int i = 1; i < argc; ++i) {
@@ -72,7 +72,7 @@ void hint_misplaced_options(int argc, const char* const* argv) {
     to += ' ';
     to += argv[i];
   }
-  if (options.empty()) return;
+  if (options.empty() || others.empty()) return;
   console_diagnose("pllcfg: options go before the frequency: pllcfg" + options + others);
 }
 
@@ -104,33 +104,29 @@ int text_form(const char* const* words, int count, plan_kind kind, int argc,
   return EXIT_REPORT;
 }
 
-// The forms that begin with options: --help and --version at once, else --json and
-// --best in either order, each once, and then the frequencies.
+// The forms that begin with an option: --help and --version, which ignore the words
+// after them; --json and --best, in either order, and then the frequencies. After them
+// every word is a frequency text, whatever it looks like.
 int option_form(int argc, const char* const* argv) {
-  bool json = false, best = false;
-  int first = 1;
-  for (; first < argc && is_option(argv[first]); ++first) {
-    const std::string_view option = argv[first];
-    if (option == "--help" || option == "-h") {
-      console_write(HELP);
-      return EXIT_REPORT;
-    }
-    if (option == "--version") {
-      console_write(VERSION_LINE);
-      return EXIT_REPORT;
-    }
-    const bool known = option == "--json" || option == "--best";
-    bool& seen = option == "--json" ? json : best;
-    if (!known || seen) {
-      console_diagnose("pllcfg: " + std::string(known ? "option given twice" : "unknown option") +
-                       " '" + std::string(option) +
-                       "'\nTry 'pllcfg --help' for more information.");
-      return EXIT_USAGE;
-    }
-    seen = true;
+  const std::string_view option = argv[1];
+  if (option == "--help" || option == "-h") {
+    console_write(HELP);
+    return EXIT_REPORT;
   }
-  const plan_kind kind = best ? plan_kind::best : plan_kind::contract;
-  if (!json) return text_form(argv + first, argc - first, kind, argc, argv);
+  if (option == "--version") {
+    console_write(VERSION_LINE);
+    return EXIT_REPORT;
+  }
+  if (option != "--json" && option != "--best") {
+    console_diagnose("pllcfg: unknown option '" + std::string(option) +
+                     "'\nTry 'pllcfg --help' for more information.");
+    return EXIT_USAGE;
+  }
+  const std::string_view other = option == "--json" ? "--best" : "--json";
+  const bool both = argc >= 3 && argv[2] == other;
+  const int first = both ? 3 : 2;
+  const plan_kind kind = option == "--best" || both ? plan_kind::best : plan_kind::contract;
+  if (option == "--best" && !both) return text_form(argv + first, argc - first, kind, argc, argv);
   for (int i = first; i < argc; ++i) {
     if (looks_like_option(argv[i])) {
       console_diagnose("pllcfg: options go before the frequencies; '" + std::string(argv[i]) +

@@ -20,6 +20,13 @@ constexpr int TIME_LIMIT_S = 20;  // far past any answer; a hang shows up as sta
 
 const auto NO_SETUP = [] {};
 
+// Writing to a program that has ended must fail the test, not kill the test binary.
+class FilterProgram : public testing::Test {
+ protected:
+  void SetUp() override { std::signal(SIGPIPE, SIG_IGN); }
+  void TearDown() override { std::signal(SIGPIPE, SIG_DFL); }
+};
+
 // One line of the program's standard output within `seconds`, or "" on a timeout.
 std::string read_line(int fd, int seconds) {
   std::string line;
@@ -49,7 +56,7 @@ pid_t endless_writer(int fd, const std::string& line) {
   }
 }
 
-TEST(FilterProgram, AnswersEachLineBeforeReadingTheNext) {
+TEST_F(FilterProgram, AnswersEachLineBeforeReadingTheNext) {
   int in[2], out[2];
   ASSERT_EQ(pipe(in), 0);
   ASSERT_EQ(pipe(out), 0);
@@ -69,7 +76,7 @@ TEST(FilterProgram, AnswersEachLineBeforeReadingTheNext) {
   EXPECT_EQ(r.status, 2);
 }
 
-TEST(FilterProgram, WaitsForTheRestOfALineOnANonBlockingInput) {
+TEST_F(FilterProgram, WaitsForTheRestOfALineOnANonBlockingInput) {
   int in[2], out[2];
   ASSERT_EQ(pipe(in), 0);
   ASSERT_EQ(pipe(out), 0);
@@ -88,7 +95,7 @@ TEST(FilterProgram, WaitsForTheRestOfALineOnANonBlockingInput) {
   EXPECT_EQ(wait_for(pid, TIME_LIMIT_S).status, 0);
 }
 
-TEST(FilterProgram, AReaderThatLeavesEndsTheRunQuietly) {
+TEST_F(FilterProgram, AReaderThatLeavesEndsTheRunQuietly) {
   // yes 8.13 | pllcfg --json | head -1
   int in[2], out[2], err[2];
   ASSERT_EQ(pipe(in), 0);
@@ -108,7 +115,7 @@ TEST(FilterProgram, AReaderThatLeavesEndsTheRunQuietly) {
   wait_for(writer, TIME_LIMIT_S);
 }
 
-TEST(FilterProgram, AFullDiskStopsAnEndlessInputAtOnce) {
+TEST_F(FilterProgram, AFullDiskStopsAnEndlessInputAtOnce) {
   // yes 8.13 | pllcfg --json > /dev/full
   int in[2], err[2];
   ASSERT_EQ(pipe(in), 0);
@@ -127,7 +134,7 @@ TEST(FilterProgram, AFullDiskStopsAnEndlessInputAtOnce) {
   wait_for(writer, TIME_LIMIT_S);
 }
 
-TEST(FilterProgram, AFileSizeLimitIsAWriteError) {
+TEST_F(FilterProgram, AFileSizeLimitIsAWriteError) {
   // ulimit -f 1; pllcfg --json 1 2 ... 40 > file: 40 records need more than 1 KiB.
   char path[] = "/tmp/pllcfg-limit-XXXXXX";
   const int file = mkstemp(path);
@@ -149,7 +156,7 @@ TEST(FilterProgram, AFileSizeLimitIsAWriteError) {
   EXPECT_EQ(read_all(err[0]), "pllcfg: write error: File too large\n");
 }
 
-TEST(FilterProgram, UnreadableStandardInput) {
+TEST_F(FilterProgram, UnreadableStandardInput) {
   const int directory = open("/", O_RDONLY);
   ASSERT_GE(directory, 0);
   static const struct {

@@ -185,3 +185,87 @@ TEST(ProgramJson, FailedWritesStopAtOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ProgramJson, UnreadTextIsAFieldOfItsOwn) {
+  static const struct {
+    const char* argument;
+    const char* unread;  // nullptr: no such field
+  } cases[] = {
+      {"8,13", ",13"},   {"27kHz", "kHz"}, {"0x10", "x10"}, {"8.13 MHz ", " MHz "},
+      {"8.13", nullptr}, {"8.13 \t", nullptr}, {"abc", nullptr}, {"1e+", nullptr},
+  };
+  for (const char* plan : {"", "--best"}) {
+    for (const auto& c : cases) {
+      std::vector<std::string> args = {"--json"};
+      if (*plan != '\0') args.push_back(plan);
+      args.push_back(c.argument);
+      const program_result r = run_pllcfg(args);
+      const auto record = nlohmann::json::parse(r.out);
+      SCOPED_TRACE(std::string(plan) + " " + c.argument);
+      if (c.unread == nullptr) {
+        EXPECT_FALSE(record.contains("unread")) << r.out;
+      } else {
+        EXPECT_EQ(record["unread"], c.unread);
+      }
+      EXPECT_EQ(r.err, "");
+    }
+  }
+}
+
+TEST(ProgramJson, BestPlanInEitherOrderAndFromStandardInput) {
+  const std::string expected =
+      R"({"argument":"8.13","status":0,"plan":"best","frequency_mhz":8.13,"fosc_mhz":4878.0,)"
+      R"("f3_khz":15.0,"lbw_khz":0.6,"error_ppm":0.0,"N1":600,"N1_HS":6,"NC1_LS":100,)"
+      R"("N2":325200,"N2_HS":4,"N2_LS":81300,"N31":542,"N32":7619,"N33":542,"N34":542,)"
+      R"("output_low_speed_dividers":[100,100,100,100],"input_range_codes":[0,3,0,0]})"
+      "\n"
+      R"({"argument":"abc","status":2,"plan":"best","error":"error in argument - not a float"})"
+      "\n";
+  for (const auto& args : {std::vector<std::string>{"--json", "--best", "8.13", "abc"},
+                           std::vector<std::string>{"--best", "--json", "8.13", "abc"}}) {
+    const program_result r = run_pllcfg(args);
+    EXPECT_EQ(r.out, expected) << args[0];
+    EXPECT_EQ(r.status, 2) << args[0];
+  }
+  EXPECT_EQ(run_pllcfg({"--json", "--best"}, stdout_to::pipe, "8.13\r\n\nabc").out, expected);
+}
+
+TEST(ProgramJson, HelpExactBytes) {
+  const program_result r = run_pllcfg({"--help", "extra", "words"});
+  EXPECT_EQ(r.out,
+            "Usage: pllcfg [--best] FREQUENCY\n"
+            "       pllcfg --json [--best] [FREQUENCY...]\n"
+            "\n"
+            "Computes the divider ratios of the Si5328 clock multiplier for an output\n"
+            "frequency in MHz, from 0.008 to 808.\n"
+            "\n"
+            "  pllcfg FREQUENCY        print the register report (CR LF line ends)\n"
+            "                            pllcfg 8.13\n"
+            "  --best                  the valid divider set whose input 2 comes closest to\n"
+            "                          the frequency as typed, chosen exactly, instead of the\n"
+            "                          register contract's walk\n"
+            "                            pllcfg --best 8.13\n"
+            "  --json                  one JSON object per frequency, one per line; with no\n"
+            "                          FREQUENCY, one per line of standard input\n"
+            "                            seq 1 0.25 800 | pllcfg --json\n"
+            "  -h, --help              print this help and exit, ignoring other words\n"
+            "      --version           print the version and exit, ignoring other words\n"
+            "\n"
+            "Options go before the frequencies. Text after a number is not read: a warning\n"
+            "(or the JSON field \"unread\") names it.\n"
+            "\n"
+            "Exit status: 0 the registers were found (with --json: for every frequency);\n"
+            "1 no divider solution exists, standard output could not be written, or\n"
+            "standard input could not be read; 2 usage error, or a frequency that is not a\n"
+            "number or out of range (also when the usage text could not be written).\n"
+            "With --json, --best, --help or --version a reader that goes away ends the run\n"
+            "quietly, as filters do.\n"
+            "\n"
+            "The manual page, man pllcfg, explains the report and every JSON field.\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(run_pllcfg({"--version", "extra"}).out, "pllcfg " PLLCFG_VERSION "\n");
+}
+
+}  // namespace

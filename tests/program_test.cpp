@@ -138,3 +138,107 @@ TEST(Program, FailedWritesAreReportedNotFatal) {
   }
 }
 }  // namespace
+
+namespace {
+
+TEST(Program, TextAfterTheNumberIsNamedOnStandardError) {
+  static const struct {
+    const char* arg;
+    const char* same_as;  // standard output and status as for this argument
+    const char* warning;  // nullptr: nothing on standard error
+  } cases[] = {
+      {"8,13", "8", R"(read "8,13" as 8 MHz; ",13" was not read)"},
+      {"27kHz", "27", R"(read "27kHz" as 27 MHz; "kHz" was not read)"},
+      {"0.8GHz", "0.8", R"(read "0.8GHz" as 0.8 MHz; "GHz" was not read)"},
+      {"1_000", "1", R"(read "1_000" as 1 MHz; "_000" was not read)"},
+      {" 8.13MHz ", "8.13", R"(read " 8.13MHz " as 8.13 MHz; "MHz " was not read)"},
+      {"1.5.3", "1.5", R"(read "1.5.3" as 1.5 MHz; ".3" was not read)"},
+      {"1e3kHz", "1e3", R"(read "1e3kHz" as 1e3 MHz; "kHz" was not read)"},
+      {"8.13\x01\"\\", "8.13", R"(read "8.13\x01\"\\" as 8.13 MHz; "\x01\"\\" was not read)"},
+      // Blanks after the number, and an exponent's letter with no digits, are read.
+      {"8.13", "8.13", nullptr},
+      {" 8.13 \t\r\n", "8.13", nullptr},
+      {"1e", "1", nullptr},
+      {"2.5E+", "2.5", nullptr},
+      {"abc", "abc", nullptr},
+  };
+  for (const auto& c : cases) {
+    const program_result r = run_pllcfg({c.arg});
+    const program_result expected = run_pllcfg({c.same_as});
+    EXPECT_EQ(r.out, expected.out) << "argument " << c.arg;
+    EXPECT_EQ(r.status, expected.status) << "argument " << c.arg;
+    EXPECT_EQ(r.err, c.warning == nullptr ? "" : std::string("pllcfg: warning: ") + c.warning + "\n")
+        << "argument " << c.arg;
+  }
+  // A long argument is shown cut.
+  const program_result long_one = run_pllcfg({"8.13" + std::string(100, '0') + "MHz"});
+  EXPECT_EQ(long_one.err, "pllcfg: warning: read \"8.13" + std::string(36, '0') + "...\" as 8.13" +
+                              std::string(36, '0') + "... MHz; \"MHz\" was not read\n");
+}
+
+TEST(Program, OptionsAfterTheFrequencyGetAHint) {
+  static const struct {
+    std::vector<std::string> args;
+    const char* hint;  // nullptr: nothing on standard error
+  } cases[] = {
+      {{"8.13", "--json"}, "pllcfg: options go before the frequency: pllcfg --json 8.13\n"},
+      {{"8.13", "--help"}, "pllcfg: options go before the frequency: pllcfg --help 8.13\n"},
+      {{"8.13", "808", "--best"}, "pllcfg: options go before the frequency: pllcfg --best 8.13 808\n"},
+      {{"--best", "8.13", "-h"}, "pllcfg: options go before the frequency: pllcfg --best -h 8.13\n"},
+      {{"8.13", "MHz"}, nullptr},
+      {{"-1", "2"}, nullptr},
+      {{"--best"}, nullptr},
+  };
+  for (const auto& c : cases) {
+    const program_result r = run_pllcfg(c.args);
+    EXPECT_EQ(r.out, USAGE) << c.args[0] << " " << c.args[1];
+    EXPECT_EQ(r.err, c.hint == nullptr ? "" : c.hint) << c.args[0] << " " << c.args.back();
+    EXPECT_EQ(r.status, 2) << c.args[0];
+  }
+}
+
+TEST(Program, BestPlanReport) {
+  const program_result r = run_pllcfg({"--best", "8.13"});
+  EXPECT_EQ(r.out, std::string(BANNER) +
+                       "\r\n\rFreq=8.130000MHz fosc=4878.000000MHz f3=15.000000KHz "
+                       "LBW=0.600000KHz\r\n\rN1=600\r\n\rN1_HS=6\r\n\rNC1_LS=100\r\n\rN2=325200"
+                       "\r\n\rN2_HS=4\r\n\rN2_LS=81300\r\n\rN31=542\r\n\rN32=7619\r\n");
+  EXPECT_EQ(r.status, 0);
+  // Halfway at six decimals, rounded up as the contract's report rounds.
+  EXPECT_NE(run_pllcfg({"--best", "512.0078125"}).out.find("Freq=512.007813MHz"),
+            std::string::npos);
+}
+
+TEST(Program, BestPlanRefusals) {
+  static const struct {
+    std::vector<std::string> args;
+    const char* out;
+  } cases[] = {
+      {{"--best"}, USAGE},
+      {{"--best", "8.13", "808"}, USAGE},
+      {{"--best", "--best"}, NOT_A_FLOAT},
+      {{"--best", "abc"}, NOT_A_FLOAT},
+      {{"--best", "0.0079"}, TOO_LOW},
+      {{"--best", "0.00799999992"}, TOO_LOW},  // the one-argument form reads 0.008f
+      {{"--best", "-1"}, TOO_LOW},
+      {{"--best", "808.00003"}, TOO_HIGH},  // the one-argument form reads 808.0f
+      {{"--best", "1e39"}, TOO_HIGH},
+      {{"--best", std::string(10000, '9')}, TOO_HIGH},
+      {{"--best", "8.13" + std::string(10000, '0') + "1"},
+       "error in argument - --best computes with at most 19 significant digits\r\n"},
+      {{"--best", "8.1300000000000000001"},
+       "error in argument - --best computes with at most 19 significant digits\r\n"},
+  };
+  for (const auto& c : cases) {
+    const program_result r = run_pllcfg(c.args);
+    const std::string shown = c.args.size() > 1 ? c.args[1].substr(0, 20) : "(none)";
+    EXPECT_EQ(r.out, c.out) << "--best " << shown;
+    EXPECT_EQ(r.status, 2) << "--best " << shown;
+  }
+  // 19 digits are exact, with the trailing zeros of any length.
+  EXPECT_EQ(run_pllcfg({"--best", "8.130000000000000010"}).status, 0);
+  EXPECT_EQ(run_pllcfg({"--best", "8.13" + std::string(10000, '0')}).out,
+            run_pllcfg({"--best", "8.13"}).out);
+}
+
+}  // namespace
