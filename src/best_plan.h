@@ -15,6 +15,9 @@
 
 #include "divider_plan.h"
 
+// Which plan a form prints: the register contract's walk, or the best valid set.
+enum class plan_kind { contract, best };
+
 // A frequency as the exact decimal typed: digits / 10^decimals MHz.
 struct exact_mhz {
   std::uint64_t digits;

@@ -139,6 +139,11 @@ int option_form(int argc, const char* const* argv) {
 
 }  // namespace
 
+int run_text_form(const char* argument, plan_kind kind) {
+  const char* argv[] = {"pllcfg", argument, nullptr};
+  return text_form(argv + 1, 1, kind, 2, argv);
+}
+
 int run_command_line(int argc, const char* const* argv) {
   const bool with_option = argc >= 2 && is_option(argv[1]);
   // The forms for scripts end quietly when their reader goes away, as filters do; the

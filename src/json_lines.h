@@ -5,8 +5,7 @@
 #include <string>
 #include <string_view>
 
-// Which plan a record holds: the register contract's walk, or the best valid set.
-enum class plan_kind { contract, best };
+#include "best_plan.h"
 
 // What one frequency argument gives, judged alone as the text form of its plan judges
 // it: that form's exit status, and the JSON object (one line, no line end) with the
