@@ -16,9 +16,20 @@ hyperfine -N --warmup 2 --runs 10 \
   "xargs -n1 -a $here/sweep_frequencies.txt $pllcfg" \
   "xargs -n1 -a $here/sweep_linear_frequencies.txt $pllcfg" \
   "xargs -a $here/sweep_frequencies.txt $pllcfg --json" \
-  "xargs -a $here/sweep_linear_frequencies.txt $pllcfg --json"
-# Single runs: the slowest frequencies the worst-case scan finds (see the README), the
+  "xargs -a $here/sweep_linear_frequencies.txt $pllcfg --json" \
+  "xargs -n1 -a $here/sweep_frequencies.txt $pllcfg --best" \
+  "xargs -n1 -a $here/sweep_linear_frequencies.txt $pllcfg --best" \
+  "xargs -a $here/sweep_frequencies.txt $pllcfg --json --best" \
+  "xargs -a $here/sweep_linear_frequencies.txt $pllcfg --json --best"
+# Single runs: the slowest frequencies the worst-case scan finds (see docs/speed.md), the
 # near-tie families, an average one and the lowest.
 hyperfine -N --warmup 20 --runs 300 \
   "$bare" "$pllcfg 761.899536" "$pllcfg 380.949829" "$pllcfg 685.710449" \
   "$pllcfg 684.937012" "$pllcfg 685.709961" "$pllcfg 285.712341" "$pllcfg 27.3" "$pllcfg 0.008"
+# The best plan: the highest frequency (N31 up to 404,000), the lowest (hundreds of
+# thousands of N1 in the window), the slowest texts `pllcfg_worst_case_scan best` finds,
+# and 19-digit texts with the largest numbers the search divides.
+hyperfine -N --warmup 20 --runs 300 \
+  "$bare" "$pllcfg --best 808" "$pllcfg --best 0.008" "$pllcfg --best 0.009411984061186516" \
+  "$pllcfg --best 314.863847" "$pllcfg --best 13.416363" \
+  "$pllcfg --best 0.008206272967338314137" "$pllcfg --best 806.7787293082734537"

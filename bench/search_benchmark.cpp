@@ -106,6 +106,21 @@ void BM_SweepJsonRecord(benchmark::State& state, const char* name) {
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(lines.size()));
 }
 
+// The best plan, as --json --best answers each text of a sweep.
+void BM_SweepBestRecord(benchmark::State& state, const char* name) {
+  const std::vector<std::string> lines = sweep(name);
+  for (auto _ : state) {
+    for (const std::string& line : lines) {
+      benchmark::DoNotOptimize(frequency_record(line, plan_kind::best));
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(lines.size()));
+}
+
+BENCHMARK_CAPTURE(BM_SweepBestRecord, log_uniform, "sweep_frequencies.txt")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SweepBestRecord, linear, "sweep_linear_frequencies.txt")
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_SweepLibrary, log_uniform, "sweep_frequencies.txt")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_SweepJsonRecord, log_uniform, "sweep_frequencies.txt")

@@ -10,6 +10,9 @@
 //   pllcfg_worst_case_scan compare < frequencies
 //       runs both searches on each frequency read (MHz, as the argument reads in single
 //       precision) and prints every one whose fields or printed bytes differ.
+//   pllcfg_worst_case_scan best < texts
+//       times the best plan (--best) on each text read, one a line, and prints the
+//       slowest.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -19,6 +22,9 @@
 #include <string>
 #include <vector>
 
+#include <iostream>
+
+#include "best_plan.h"
 #include "reference_search.h"
 #include "solver_fixture.h"
 
@@ -99,6 +105,36 @@ int compare() {
   return differing == 0 ? 0 : 1;
 }
 
+int scan_best() {
+  std::vector<std::pair<double, std::string>> timed;
+  double total = 0.0;
+  for (std::string text; std::getline(std::cin, text);) {
+    const frequency_check check = check_exact_frequency(text);
+    if (check.status != 0) continue;
+    double fastest = 1e300;
+    for (int run = 0; run < TIMING_RUNS; ++run) {
+      divider_plan plan{};
+      solver_values values{};
+      std::string printed;
+      console_capture(&printed);
+      const auto start = std::chrono::steady_clock::now();
+      best_plan(check.exact, plan, values);
+      const auto stop = std::chrono::steady_clock::now();
+      console_capture(nullptr);
+      fastest = std::min(fastest, std::chrono::duration<double, std::micro>(stop - start).count());
+    }
+    total += fastest;
+    timed.emplace_back(fastest, text);
+  }
+  std::sort(timed.rbegin(), timed.rend());
+  std::printf("%zu frequencies, mean %.2f us; the slowest:\n", timed.size(),
+              total / static_cast<double>(timed.size()));
+  for (std::size_t i = 0; i < std::min(SHOWN, timed.size()); ++i) {
+    std::printf("%12.2f us  %s\n", timed[i].first, timed[i].second.c_str());
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -114,9 +150,10 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (mode == "compare") return compare();
+  if (mode == "best") return scan_best();
   std::fprintf(stderr,
                "usage: %s scan [max_q] [each_side] [samples] | families [max_q] "
-               "[each_side] | compare < frequencies\n",
+               "[each_side] | compare < frequencies | best < texts\n",
                argv[0]);
   return 2;
 }
