@@ -18,11 +18,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
 #include <random>
 #include <string>
 #include <vector>
-
-#include <iostream>
 
 #include "best_plan.h"
 #include "reference_search.h"

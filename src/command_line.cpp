@@ -149,9 +149,8 @@ int run_command_line(int argc, const char* const* argv) {
   // The forms for scripts end quietly when their reader goes away, as filters do; the
   // one-argument form reports it, as it always has.
   console_quiet_broken_pipe(with_option);
-  const int status =
-      with_option ? option_form(argc, argv) : text_form(argv + 1, argc - 1, plan_kind::contract,
-                                                        argc, argv);
+  const int status = with_option ? option_form(argc, argv)
+                                 : text_form(argv + 1, argc - 1, plan_kind::contract, argc, argv);
   const int failure = console_failure();
   if (failure == 0) return status;
   if (!(failure == EPIPE && with_option)) {

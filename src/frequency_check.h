@@ -14,12 +14,12 @@ inline constexpr double LOWEST_MHZ = 0.008;
 inline constexpr float HIGHEST_MHZ = 808.0f;
 
 struct frequency_check {
-  int status;                // EXIT_REPORT when accepted, else EXIT_USAGE
-  const char* message;       // the text printed on refusal, its line end (if any) included
-  double mhz;                // the requested frequency F when accepted
-  exact_mhz exact;           // F as typed, for the best plan (check_exact_frequency only)
-  std::string_view number;   // the text of the number read, empty when none was
-  std::string_view unread;   // the text after it when that is more than blanks, else empty
+  int status;               // EXIT_REPORT when accepted, else EXIT_USAGE
+  const char* message;      // the text printed on refusal, its line end (if any) included
+  double mhz;               // the requested frequency F when accepted
+  exact_mhz exact;          // F as typed, for the best plan (check_exact_frequency only)
+  std::string_view number;  // the text of the number read, empty when none was
+  std::string_view unread;  // the text after it when that is more than blanks, else empty
 };
 
 // Reads `argument` and checks it: not a number first, then the lower bound, then the

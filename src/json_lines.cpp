@@ -132,7 +132,7 @@ int run_json_lines_from(input_source read, void* context, plan_kind kind) {
   // The line so far: at most MAX_LINE_BYTES and a carriage return that may end it.
   char line[MAX_LINE_BYTES + 1];
   std::size_t length = 0;
-  bool cut = false;        // bytes past the buffer were read through
+  bool cut = false;  // bytes past the buffer were read through
   bool only_blanks = true;
   char chunk[1 << 14];
   for (;;) {

@@ -32,7 +32,8 @@ TEST(WideInteger, AgreesWithTheCompilersOwn) {
   std::mt19937_64 random(5670);
   for (int n = 0; n < 20000; ++n) {
     // Operands of every size, from a few bits to the whole width.
-    const int a_bits = static_cast<int>(random() % 128) + 1, b_bits = static_cast<int>(random() % 64) + 1;
+    const int a_bits = static_cast<int>(random() % 128) + 1,
+              b_bits = static_cast<int>(random() % 64) + 1;
     const native a = ((native{random()} << 64) | random()) >> (128 - a_bits);
     const std::uint64_t b = random() >> (64 - b_bits);
     SCOPED_TRACE(testing::Message() << a_bits << "-bit by " << b_bits << "-bit, case " << n);
@@ -136,7 +137,7 @@ void expect_same_as_reference(const std::string& text) {
   EXPECT_EQ(fast.plan.N32, slow.n32);
   EXPECT_EQ(fast.plan.N33, slow.n31);
   EXPECT_EQ(fast.plan.N34, slow.n31);
-  auto nearest = [](const native (&ratio)[2]) {
+  auto nearest = [](const native(&ratio)[2]) {
     return double_bits(reference_nearest_double(ratio[0], ratio[1]));
   };
   EXPECT_EQ(double_bits(fast.plan.out_freq[0]), double_bits(std::strtod(text.c_str(), nullptr)));
@@ -173,14 +174,13 @@ std::string with_decimals(double value, int decimals) {
 }
 
 std::vector<std::string> differential_frequencies() {
-  std::vector<std::string> f = {"808", "8.13", "100", "27", "155.52", "622.08", "19.44",
-                                "228.5666", "0.008", "0.0131", "0.0095", "0.02", "440.9",
-                                "441", "472.5", "472.50000000000001", "945", "808.0000",
-                                // Exponent forms, and the shortest texts of doubles.
-                                "813e-2", "0.0813E+2", "8.13e0", "1e2", "80.8e1", "8e-3",
-                                "155.52000427246094", "0.0080000003799796104",
-                                "761.89953613281250", "114.285", "57.1425", "0.1142850",
-                                "114.3049999375", "0.0199999375"};
+  std::vector<std::string> f = {
+      "808", "8.13", "100", "27", "155.52", "622.08", "19.44", "228.5666", "0.008", "0.0131",
+      "0.0095", "0.02", "440.9", "441", "472.5", "472.50000000000001", "945", "808.0000",
+      // Exponent forms, and the shortest texts of doubles.
+      "813e-2", "0.0813E+2", "8.13e0", "1e2", "80.8e1", "8e-3", "155.52000427246094",
+      "0.0080000003799796104", "761.89953613281250", "114.285", "57.1425", "0.1142850",
+      "114.3049999375", "0.0199999375"};
   std::mt19937_64 random(114285);
   std::uniform_real_distribution<double> logarithmic(std::log(0.008), std::log(808.0));
   std::uniform_real_distribution<double> linear(0.008, 808.0);
@@ -192,7 +192,8 @@ std::vector<std::string> differential_frequencies() {
   std::uniform_int_distribution<std::uint64_t> seventeen(10000000000000000u, 99999999999999999u);
   for (int n = 0; n < 150; ++n) {
     const std::uint64_t digits = seventeen(random);
-    for (const std::string& t : texts_around(digits, native{100000000000000u} * static_cast<unsigned>(1 + n % 2000), 17 - n % 2)) {
+    for (const std::string& t : texts_around(
+             digits, native{100000000000000u} * static_cast<unsigned>(1 + n % 2000), 17 - n % 2)) {
       f.push_back(t);
     }
   }

@@ -63,8 +63,17 @@ reference_best reference_best_plan(std::uint64_t digits, int decimals) {
       const u128 out = 114285 * q * n31, want = 1000 * p * n32;
       const u128 error = out > want ? out - want : want - out;
       if (best.found && error * best.n32 >= best_error * n32) continue;
-      best = {true, n1_hs, n1 / n1_hs, n2_hs, n2_ls, static_cast<std::uint32_t>(n31),
-              static_cast<std::uint32_t>(n32), {}, {}, {}, {}};
+      best = {true,
+              n1_hs,
+              n1 / n1_hs,
+              n2_hs,
+              n2_ls,
+              static_cast<std::uint32_t>(n31),
+              static_cast<std::uint32_t>(n32),
+              {},
+              {},
+              {},
+              {}};
       best_error = error;
     }
   }

@@ -124,11 +124,18 @@ TEST(JsonLines, HowStandardInputSplitsIntoFrequencies) {
     std::string input;
     std::string out;
   } cases[] = {
-      {"a carriage return before the line feed goes", "8.13\r\n808\r\n", records_of({"8.13", "808"})},
+      {"a carriage return before the line feed goes", "8.13\r\n808\r\n",
+       records_of({"8.13", "808"})},
       {"only the one before the line feed", "8.13\r\r\n", records_of({"8.13\r"})},
       {"one inside a line stays", "8.1\r3\n", records_of({"8.1\r3"})},
       {"blank lines are skipped", "\n \t\r\n\v\f\n8.13\n", records_of({"8.13"})},
-      {"a NUL is a byte of the line", std::string("8.13\0" "5\n", 7), records_of({std::string("8.13\0" "5", 6)})},
+      {"a NUL is a byte of the line",
+       std::string("8.13\0"
+                   "5\n",
+                   7),
+       records_of({std::string("8.13\0"
+                               "5",
+                               6)})},
       {"a last line without a line feed counts", "8.13\n808", records_of({"8.13", "808"})},
       {"each line judged alone", "abc\n0.0095\n8.13\n", records_of({"abc", "0.0095", "8.13"})},
   };
@@ -172,7 +179,8 @@ TEST(JsonLines, AnOverlongLineIsReadThroughAndAnsweredOnce) {
   const lines_run run = run_lines({overlong, 1000});
   EXPECT_EQ(run.out, R"({"argument":"99999999999999999999999999999999...","status":2,)"
                      R"("error":"error in input - a line longer than 4096 bytes is not read"})"
-                     "\n" + records_of({"8.13"}));
+                     "\n" +
+                         records_of({"8.13"}));
   EXPECT_EQ(run.status, 2);
   // The longest line still read, with a carriage return besides, and one byte more.
   const std::string longest = "8.13" + std::string(MAX_LINE_BYTES - 4, ' ');

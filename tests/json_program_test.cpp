@@ -193,7 +193,7 @@ TEST(ProgramJson, UnreadTextIsAFieldOfItsOwn) {
     const char* argument;
     const char* unread;  // nullptr: no such field
   } cases[] = {
-      {"8,13", ",13"},   {"27kHz", "kHz"}, {"0x10", "x10"}, {"8.13 MHz ", " MHz "},
+      {"8,13", ",13"},   {"27kHz", "kHz"},     {"0x10", "x10"},  {"8.13 MHz ", " MHz "},
       {"8.13", nullptr}, {"8.13 \t", nullptr}, {"abc", nullptr}, {"1e+", nullptr},
   };
   for (const char* plan : {"", "--best"}) {

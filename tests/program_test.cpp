@@ -45,7 +45,8 @@ TEST(Program, RejectedArguments) {
     const program_result r = run_pllcfg(c.args);
     EXPECT_EQ(r.out, c.out) << "argument " << shown;
     // 0x10 reads as 0: the one that leaves text unread says so on standard error.
-    const char* err = shown == "0x10" ? "pllcfg: warning: read \"0x10\" as 0 MHz; \"x10\" was not read\n" : "";
+    const char* err =
+        shown == "0x10" ? "pllcfg: warning: read \"0x10\" as 0 MHz; \"x10\" was not read\n" : "";
     EXPECT_EQ(r.err, err) << "argument " << shown;
     EXPECT_EQ(r.status, 2) << "argument " << shown;
   }
@@ -167,7 +168,8 @@ TEST(Program, TextAfterTheNumberIsNamedOnStandardError) {
     const program_result expected = run_pllcfg({c.same_as});
     EXPECT_EQ(r.out, expected.out) << "argument " << c.arg;
     EXPECT_EQ(r.status, expected.status) << "argument " << c.arg;
-    EXPECT_EQ(r.err, c.warning == nullptr ? "" : std::string("pllcfg: warning: ") + c.warning + "\n")
+    EXPECT_EQ(r.err,
+              c.warning == nullptr ? "" : std::string("pllcfg: warning: ") + c.warning + "\n")
         << "argument " << c.arg;
   }
   // A long argument is shown cut.
@@ -183,8 +185,10 @@ TEST(Program, OptionsAfterTheFrequencyGetAHint) {
   } cases[] = {
       {{"8.13", "--json"}, "pllcfg: options go before the frequency: pllcfg --json 8.13\n"},
       {{"8.13", "--help"}, "pllcfg: options go before the frequency: pllcfg --help 8.13\n"},
-      {{"8.13", "808", "--best"}, "pllcfg: options go before the frequency: pllcfg --best 8.13 808\n"},
-      {{"--best", "8.13", "-h"}, "pllcfg: options go before the frequency: pllcfg --best -h 8.13\n"},
+      {{"8.13", "808", "--best"},
+       "pllcfg: options go before the frequency: pllcfg --best 8.13 808\n"},
+      {{"--best", "8.13", "-h"},
+       "pllcfg: options go before the frequency: pllcfg --best -h 8.13\n"},
       {{"8.13", "MHz"}, nullptr},
       {{"-1", "2"}, nullptr},
       {{"--best"}, nullptr},
