@@ -20,6 +20,28 @@
 
 namespace {
 
+// The exact frequency of a text, as --best reads it.
+exact_mhz exact_of(const std::string& text) {
+  const frequency_check check = check_exact_frequency(text);
+  EXPECT_EQ(check.status, 0) << text;
+  return check.exact;
+}
+
+struct best_run {
+  int result;
+  divider_plan plan{};
+  solver_values values{};
+  std::string printed;
+};
+
+best_run run_best(const exact_mhz& f) {
+  best_run run;
+  console_capture(&run.printed);
+  run.result = best_plan(f, run.plan, run.values);
+  console_capture(nullptr);
+  return run;
+}
+
 #ifdef PLLCFG_HAVE_INT128
 using native = native_u128;
 
@@ -91,28 +113,6 @@ TEST(NearestDouble, RoundsOnceAndCorrectly) {
               double_bits(reference_nearest_double(num, den)))
         << static_cast<double>(num) << " / " << static_cast<double>(den);
   }
-}
-
-// The exact frequency of a text, as --best reads it.
-exact_mhz exact_of(const std::string& text) {
-  const frequency_check check = check_exact_frequency(text);
-  EXPECT_EQ(check.status, 0) << text;
-  return check.exact;
-}
-
-struct best_run {
-  int result;
-  divider_plan plan{};
-  solver_values values{};
-  std::string printed;
-};
-
-best_run run_best(const exact_mhz& f) {
-  best_run run;
-  console_capture(&run.printed);
-  run.result = best_plan(f, run.plan, run.values);
-  console_capture(nullptr);
-  return run;
 }
 
 void expect_same_as_reference(const std::string& text) {
@@ -214,18 +214,23 @@ TEST(BestPlan, MatchesTheExhaustiveReference) {
   }
 }
 
+// The register contract's plan for `text`, as the one-argument form reads it; its result.
+int contract_plan(const std::string& text, divider_plan& plan) {
+  plan.out_freq[0] = check_frequency(text).mhz;
+  std::string printed;
+  console_capture(&printed);
+  const int result = plan_setup(plan);
+  console_capture(nullptr);
+  return result;
+}
+
 // The frequencies the register contract's plan cannot solve, at the low end.
 TEST(BestPlan, SolvesWhatTheContractCannot) {
   int unsolved = 0;
   for (int n = 0; n < 4000 && unsolved < 12; ++n) {
     const std::string text = with_decimals(0.008 + n * 0.000005, 6);
     divider_plan plan{};
-    plan.out_freq[0] = check_frequency(text).mhz;
-    std::string printed;
-    console_capture(&printed);
-    const int contract = plan_setup(plan);
-    console_capture(nullptr);
-    if (contract == 0) continue;
+    if (contract_plan(text, plan) == 0) continue;
     ++unsolved;
     expect_same_as_reference(text);
     EXPECT_EQ(run_best(exact_of(text)).result, 0) << text;
@@ -243,12 +248,7 @@ TEST(BestPlan, NeverWorseThanTheContractsValidPlan) {
     const std::string text = with_decimals(std::exp(logarithmic(random)), 5);
     const exact_mhz f = exact_of(text);
     divider_plan contract{};
-    contract.out_freq[0] = check_frequency(text).mhz;
-    std::string printed;
-    console_capture(&printed);
-    const int solved = plan_setup(contract);
-    console_capture(nullptr);
-    if (solved != 0) continue;
+    if (contract_plan(text, contract) != 0) continue;
     native scale = 1;
     for (int k = 0; k < f.decimals; ++k) scale *= 10;
     const native p = f.digits, n1 = contract.N1, n31 = contract.N31, n32 = contract.N32;

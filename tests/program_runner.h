@@ -22,6 +22,16 @@ struct program_result {
   int signal = 0;
 };
 
+// In a forked child: becomes the program with `args`, or exits with 127.
+[[noreturn]] inline void exec_pllcfg(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  for (const char* word : PROGRAM_COMMAND) argv.push_back(const_cast<char*>(word));
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  execvp(argv[0], argv.data());
+  _exit(127);
+}
+
 inline std::string read_all(int fd) {
   std::string text;
   char chunk[4096];
@@ -57,12 +67,7 @@ inline program_result run_pllcfg(const std::vector<std::string>& args,
         close(STDOUT_FILENO);
         break;
     }
-    std::vector<char*> argv;
-    for (const char* word : PROGRAM_COMMAND) argv.push_back(const_cast<char*>(word));
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execvp(argv[0], argv.data());
-    _exit(127);
+    exec_pllcfg(args);
   }
   close(in[0]);
   close(out[1]);
@@ -100,12 +105,7 @@ pid_t start_pllcfg(const std::vector<std::string>& args, int in, int out, int er
   // back the end of that input for ever.
   for (int fd = 3; fd < 1024; ++fd) close(fd);
   setup();
-  std::vector<char*> argv;
-  for (const char* word : PROGRAM_COMMAND) argv.push_back(const_cast<char*>(word));
-  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  execvp(argv[0], argv.data());
-  _exit(127);
+  exec_pllcfg(args);
 }
 
 // Waits up to `seconds` for `pid`; kills it and reports a timeout (status -2) past that.
