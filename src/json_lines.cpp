@@ -134,6 +134,19 @@ int run_json_lines_from(input_source read, void* context, plan_kind kind) {
   std::size_t length = 0;
   bool cut = false;  // bytes past the buffer were read through
   bool only_blanks = true;
+  // Answers the line read so far; false once standard output has failed.
+  auto end_line = [&] {
+    std::size_t used = length;
+    if (used > 0 && line[used - 1] == '\r') --used;
+    const bool answered = only_blanks || write_record(cut || used > MAX_LINE_BYTES
+                                                          ? too_long_record({line, used}, kind)
+                                                          : frequency_record({line, used}, kind),
+                                                      worst);
+    length = 0;
+    cut = false;
+    only_blanks = true;
+    return answered;
+  };
   char chunk[1 << 14];
   for (;;) {
     const long got = read(context, chunk, sizeof chunk);
@@ -142,33 +155,23 @@ int run_json_lines_from(input_source read, void* context, plan_kind kind) {
       console_diagnose(std::string("pllcfg: read error: ") + std::strerror(errno));
       return std::max(worst, int{EXIT_READ_ERROR});
     }
+    if (got == 0) {  // the end: a last line without its line feed counts
+      if (length > 0 || cut) end_line();
+      return worst;
+    }
     // Each line is answered as soon as its line feed is here, before the next read, so
     // the form works between two programs that talk line by line.
-    for (long i = 0; i <= got; ++i) {
-      const bool at_end = i == got;
-      if (at_end && (got != 0 || (length == 0 && !cut))) break;
-      const char c = at_end ? '\n' : chunk[i];
-      if (c != '\n') {
-        if (length < sizeof line) {
-          line[length++] = c;
-        } else {
-          cut = true;
-        }
+    for (long i = 0; i < got; ++i) {
+      const char c = chunk[i];
+      if (c == '\n') {
+        if (!end_line()) return worst;
+      } else if (length < sizeof line) {
+        line[length++] = c;
         only_blanks = only_blanks && is_blank(c);
-        continue;
+      } else {
+        cut = true;
+        only_blanks = only_blanks && is_blank(c);
       }
-      std::size_t used = length;
-      if (used > 0 && line[used - 1] == '\r') --used;
-      if (!only_blanks) {
-        const json_record record = cut || used > MAX_LINE_BYTES
-                                       ? too_long_record({line, used}, kind)
-                                       : frequency_record({line, used}, kind);
-        if (!write_record(record, worst)) return worst;
-      }
-      length = 0;
-      cut = false;
-      only_blanks = true;
     }
-    if (got == 0) return worst;
   }
 }
