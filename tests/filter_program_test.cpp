@@ -95,6 +95,25 @@ TEST_F(FilterProgram, WaitsForTheRestOfALineOnANonBlockingInput) {
   EXPECT_EQ(wait_for(pid, TIME_LIMIT_S).status, 0);
 }
 
+TEST_F(FilterProgram, WaitsForANonBlockingOutputToDrain) {
+  // 2,000 records, far more than a pipe holds, into a pipe left non-blocking and read
+  // only after a pause: a write that would block must wait, not fail.
+  int out[2], err[2];
+  ASSERT_EQ(pipe(out), 0);
+  ASSERT_EQ(pipe(err), 0);
+  fcntl(out[1], F_SETFL, fcntl(out[1], F_GETFL) | O_NONBLOCK);
+  std::vector<std::string> args = {"--json"};
+  for (int k = 0; k < 2000; ++k) args.push_back("808");
+  const pid_t pid = start_pllcfg(args, -1, out[1], err[1], NO_SETUP);
+  close(out[1]);
+  close(err[1]);
+  usleep(300000);
+  const std::string all = read_all(out[0]);
+  EXPECT_EQ(all.size(), 2000 * (frequency_record("808").line.size() + 1));
+  EXPECT_EQ(read_all(err[0]), "");
+  EXPECT_EQ(wait_for(pid, TIME_LIMIT_S).status, 0);
+}
+
 TEST_F(FilterProgram, AReaderThatLeavesEndsTheRunQuietly) {
   // yes 8.13 | pllcfg --json | head -1
   int in[2], out[2], err[2];
