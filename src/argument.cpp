@@ -9,10 +9,6 @@
 
 namespace {
 
-bool is_blank(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // Keeping this many significant digits, plus a final 1 standing for any nonzero digits

@@ -26,6 +26,12 @@ struct frequency_argument {
   exact_decimal exact;  // the same number before rounding
 };
 
+// The blanks the reader skips before a number (space, \t, \n, \v, \f, \r): also what
+// may follow it without anything being left unread, and what makes a line blank.
+inline bool is_blank(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
 // Reads a decimal number from the start of `text` the way the "%f" conversion does in
 // the C locale: blanks (space, \t, \n, \v, \f, \r) skipped, one optional sign, digits
 // with an optional point, an optional exponent after a digit; the first character

@@ -18,10 +18,6 @@ constexpr char TOO_MANY_DIGITS[] =
     "error in argument - --best computes with at most 19 significant digits\n";
 static_assert(MAX_EXACT_DIGITS == 19, "the message names the limit");
 
-bool is_blank(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
 // What the reader took and left of `argument`.
 void describe_reading(frequency_check& check, const frequency_argument& read,
                       std::string_view argument) {

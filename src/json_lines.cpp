@@ -5,6 +5,7 @@
 #include <cstring>
 #include <nlohmann/json.hpp>
 
+#include "argument.h"
 #include "best_plan.h"
 #include "console.h"
 #include "divider_plan.h"
@@ -60,8 +61,6 @@ ordered_json record_head(std::string_view argument, int status, plan_kind kind,
 json_record finished(const ordered_json& record, int status) {
   return {status, record.dump(-1, ' ', false, ordered_json::error_handler_t::replace)};
 }
-
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r'; }
 
 // Writes one record and its line feed; false once standard output has failed.
 bool write_record(const json_record& record, int& worst) {
