@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "argument.h"
-#include "console.h"
-#include "divider_plan.h"
-#include "json_lines.h"
+#include "calculation/argument.h"
+#include "calculation/divider_plan.h"
+#include "program/console.h"
+#include "program/json_lines.h"
 #include "reference_search.h"
 #include "solver_fixture.h"
 
@@ -111,7 +111,7 @@ void BM_SweepBestRecord(benchmark::State& state, const char* name) {
   const std::vector<std::string> lines = sweep(name);
   for (auto _ : state) {
     for (const std::string& line : lines) {
-      benchmark::DoNotOptimize(frequency_record(line, plan_kind::best));
+      benchmark::DoNotOptimize(frequency_record(line, PLLCFG_PLAN_BEST));
     }
   }
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(lines.size()));

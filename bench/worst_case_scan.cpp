@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "best_plan.h"
+#include "calculation/best_plan.h"
 #include "reference_search.h"
 #include "solver_fixture.h"
 

@@ -16,12 +16,12 @@
 #include <string_view>
 #include <vector>
 
-#include "command_line.h"
-#include "console.h"
+#include "calculation/frequency_check.h"
 #include "expected_messages.h"
-#include "frequency_check.h"
-#include "json_lines.h"
-#include "report.h"
+#include "program/command_line.h"
+#include "program/console.h"
+#include "program/json_lines.h"
+#include "text/report.h"
 
 namespace {
 
@@ -216,7 +216,7 @@ void check_json_input(std::string_view data) {
   fuzz_input in{input, input.size() % 5 + 1};
   std::string out;
   console_capture(&out);
-  const int status = run_json_lines_from(read_fuzz_input, &in, plan_kind::contract);
+  const int status = run_json_lines_from(read_fuzz_input, &in, PLLCFG_PLAN_CONTRACT);
   console_capture(nullptr);
   check_json_lines(out, status, nullptr, frequencies);
 }

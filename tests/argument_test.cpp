@@ -1,4 +1,4 @@
-#include "argument.h"
+#include "calculation/argument.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +7,8 @@
 #include <limits>
 #include <random>
 #include <string>
+
+using namespace pllcfg;
 
 namespace {
 

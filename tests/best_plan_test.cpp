@@ -1,7 +1,7 @@
 // The best plan against the literal reference, on thousands of frequencies typed as
 // decimals; its 128-bit arithmetic against the compiler's own; its doubles against an
 // independent correct rounding; and against the register contract's plan.
-#include "best_plan.h"
+#include "calculation/best_plan.h"
 
 #include <gtest/gtest.h>
 
@@ -12,11 +12,12 @@
 #include <vector>
 
 #include "best_reference.h"
-#include "console.h"
-#include "exact_arithmetic.h"
-#include "frequency_check.h"
-#include "nearest_double.h"
-#include "wide_integer.h"
+#include "calculation/exact_arithmetic.h"
+#include "calculation/frequency_check.h"
+#include "calculation/nearest_double.h"
+#include "calculation/wide_integer.h"
+
+using namespace pllcfg;
 
 namespace {
 
@@ -31,14 +32,11 @@ struct best_run {
   int result;
   divider_plan plan{};
   solver_values values{};
-  std::string printed;
 };
 
 best_run run_best(const exact_mhz& f) {
   best_run run;
-  console_capture(&run.printed);
   run.result = best_plan(f, run.plan, run.values);
-  console_capture(nullptr);
   return run;
 }
 
@@ -120,7 +118,7 @@ void expect_same_as_reference(const std::string& text) {
   const exact_mhz f = exact_of(text);
   const best_run fast = run_best(f);
   const reference_best slow = reference_best_plan(f.digits, f.decimals);
-  ASSERT_EQ(fast.result == 0, slow.found) << fast.printed;
+  ASSERT_EQ(fast.result == 0, slow.found);
   if (!slow.found) return;
   // f3 >= 2 kHz on both inputs: N31 <= 500 x F and N32 <= 57,142.
   native scale = 1;
@@ -217,11 +215,8 @@ TEST(BestPlan, MatchesTheExhaustiveReference) {
 // The register contract's plan for `text`, as the one-argument form reads it; its result.
 int contract_plan(const std::string& text, divider_plan& plan) {
   plan.out_freq[0] = check_frequency(text).mhz;
-  std::string printed;
-  console_capture(&printed);
-  const int result = plan_setup(plan);
-  console_capture(nullptr);
-  return result;
+  solver_values values{};
+  return plan_setup(plan, values);
 }
 
 // The frequencies the register contract's plan cannot solve, at the low end.

@@ -1,4 +1,4 @@
-#include "console.h"
+#include "program/console.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,8 @@
 #ifndef _WIN32
 #include <fcntl.h>
 #include <unistd.h>
+
+using namespace pllcfg;
 #endif
 
 namespace {

@@ -1,4 +1,4 @@
-#include "decimal_format.h"
+#include "text/decimal_format.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,8 @@
 #include <limits>
 #include <random>
 #include <string>
+
+using namespace pllcfg;
 
 namespace {
 

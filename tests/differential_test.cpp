@@ -6,9 +6,11 @@
 #include <random>
 #include <vector>
 
-#include "exact_arithmetic.h"
+#include "calculation/exact_arithmetic.h"
 #include "reference_search.h"
 #include "solver_fixture.h"
+
+using namespace pllcfg;
 
 namespace {
 
@@ -19,14 +21,13 @@ void expect_same(float argument) {
   SCOPED_TRACE(testing::Message() << "argument " << std::hexfloat << argument << " ("
                                   << std::defaultfloat << argument << ")");
   ASSERT_EQ(fast.output_result, slow.output_result);
-  EXPECT_EQ(fast.printed, slow.printed);
   EXPECT_EQ(fast.plan.N1_HS, slow.plan.N1_HS);
   EXPECT_EQ(fast.plan.NC1_LS, slow.plan.NC1_LS);
   EXPECT_EQ(fast.plan.N1, slow.plan.N1);
   EXPECT_EQ(double_bits(fast.fosc), double_bits(slow.fosc));
   ASSERT_EQ(fast.feedback_result, slow.feedback_result);
   EXPECT_EQ(fast.plan.N2, slow.plan.N2);
-  if (slow.feedback_result != 0) return;  // nothing else is printed or defined then
+  if (slow.feedback_result != 0) return;  // nothing else is defined then
   EXPECT_EQ(fast.plan.N2_HS, slow.plan.N2_HS);
   EXPECT_EQ(fast.plan.N2_LS, slow.plan.N2_LS);
   EXPECT_EQ(fast.plan.N31, slow.plan.N31);

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "solver_fixture.h"
+#include "text/decimal_format.h"
+
+using namespace pllcfg;
 
 namespace {
 
@@ -32,8 +35,8 @@ const solved_case SOLVED_CASES[] = {
 TEST(SearchFeedbackDividers, WholeRuns) {
   for (const auto& c : SOLVED_CASES) {
     SCOPED_TRACE(testing::Message() << "argument " << c.argument);
-    const captured_run run = run_plan_setup(c.argument);
-    ASSERT_EQ(run.result, 0) << run.printed;
+    const solved_run run = run_plan_setup(c.argument);
+    ASSERT_EQ(run.result, 0);
     const divider_plan& p = run.plan;
     EXPECT_EQ(p.N1_HS, c.n1_hs);
     EXPECT_EQ(p.NC1_LS, c.nc1_ls);
@@ -46,15 +49,14 @@ TEST(SearchFeedbackDividers, WholeRuns) {
     EXPECT_EQ(p.N32, c.n32);
     EXPECT_EQ(p.N33, p.N31);
     EXPECT_EQ(p.N34, p.N31);
-    EXPECT_NE(run.printed.find(std::string("f3=") + c.f3 + "KHz"), std::string::npos)
-        << run.printed;
+    char f3[FIXED_TEXT_CAPACITY];
+    EXPECT_EQ(std::string(f3, format_fixed(run.values.f3, 6, 0, f3)), c.f3);
   }
 }
 
 TEST(SearchFeedbackDividers, FloorUndoingTheFirstKeepLeavesNoSolution) {
-  const captured_run run = run_plan_setup(0.0095f);
+  const solved_run run = run_plan_setup(0.0095f);
   EXPECT_EQ(run.result, 1);
-  EXPECT_EQ(run.printed, "No N2 solution found for freq  0.0094999997\r\n");
   EXPECT_EQ(run.plan.N1, 510528u);  // 6 x 85088
   EXPECT_EQ(run.plan.N2, 999999999u);
 }

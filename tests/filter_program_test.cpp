@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "json_lines.h"
+#include "program/json_lines.h"
 #include "program_runner.h"
 
 namespace {

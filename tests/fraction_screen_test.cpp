@@ -1,9 +1,11 @@
-#include "fraction_screen.h"
+#include "calculation/fraction_screen.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <random>
+
+using namespace pllcfg;
 
 namespace {
 

@@ -4,9 +4,12 @@
 
 #include <string>
 
-#include "command_line.h"
-#include "console.h"
 #include "expected_messages.h"
+#include "program/command_line.h"
+#include "program/console.h"
+#include "text/exit_status.h"
+
+using namespace pllcfg;
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The JSON record of one frequency, in-process: its exact bytes, which every target must
 // reproduce, and what it holds for arguments no user means to type.
-#include "json_lines.h"
+#include "program/json_lines.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,9 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "console.h"
+#include "program/console.h"
+
+using namespace pllcfg;
 
 namespace {
 
@@ -101,7 +103,7 @@ struct lines_run {
   int status;
 };
 
-lines_run run_lines(scripted_input input, plan_kind kind = plan_kind::contract) {
+lines_run run_lines(scripted_input input, pllcfg_plan kind = PLLCFG_PLAN_CONTRACT) {
   lines_run run;
   console_capture(&run.out);
   console_capture_diagnostics(&run.err);
@@ -126,8 +128,12 @@ TEST(JsonLines, HowStandardInputSplitsIntoFrequencies) {
   } cases[] = {
       {"a carriage return before the line feed goes", "8.13\r\n808\r\n",
        records_of({"8.13", "808"})},
-      {"only the one before the line feed", "8.13\r\r\n", records_of({"8.13\r"})},
-      {"one inside a line stays", "8.1\r3\n", records_of({"8.1\r3"})},
+      {"CR LF is one line end, a CR before it an empty line", "8.13\r\r\n", records_of({"8.13"})},
+      // Old Mac files and serial-terminal captures: none of these may vanish into the
+      // unread text of the first.
+      {"a lone carriage return ends a line", "8.13\r808\r0.0095\rabc\r",
+       records_of({"8.13", "808", "0.0095", "abc"})},
+      {"a carriage return inside a line ends it", "8.1\r3\n", records_of({"8.1", "3"})},
       {"blank lines are skipped", "\n \t\r\n\v\f\n8.13\n", records_of({"8.13"})},
       {"a NUL is a byte of the line",
        std::string("8.13\0"

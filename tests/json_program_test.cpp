@@ -8,9 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "console.h"
 #include "expected_messages.h"
 #include "program_runner.h"
+#include "text/printf_text.h"
+
+using namespace pllcfg;
 
 namespace {
 
@@ -139,17 +141,27 @@ TEST(ProgramJson, HelpVersionAndUnknownOptions) {
        nullptr,
        "pllcfg: unknown option '--jsn'\nTry 'pllcfg --help' for more information.\n",
        2},
-      {{"--"},
+      // --help and --version wherever they stand among the options; the first of them,
+      // or of an unknown option, decides.
+      {{"--best", "--help"}, "Usage: pllcfg [--best] FREQUENCY\n", "", 0},
+      {{"--json", "--best", "-h", "8.13"}, "Usage: pllcfg [--best] FREQUENCY\n", "", 0},
+      {{"--json", "--version"}, "pllcfg " PLLCFG_VERSION "\n", "", 0},
+      {{"--help", "--jsn"}, "Usage: pllcfg [--best] FREQUENCY\n", "", 0},
+      {{"--best", "--jsn", "--help"},
        nullptr,
-       "pllcfg: unknown option '--'\nTry 'pllcfg --help' for more information.\n",
+       "pllcfg: unknown option '--jsn'\nTry 'pllcfg --help' for more information.\n",
        2},
+      // "--" ends the options: here no frequency follows.
+      {{"--"}, "The requested frequency must be provided", "", 2},
       {{"--json=8.13"},
        nullptr,
        "pllcfg: unknown option '--json=8.13'\nTry 'pllcfg --help' for more information.\n",
        2},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE("arguments " + c.args[0]);
+    std::string words;
+    for (const std::string& a : c.args) words += " " + a;
+    SCOPED_TRACE("arguments" + words);
     const program_result r = run_pllcfg(c.args);
     if (c.out_starts == nullptr) {
       EXPECT_EQ(r.out, "");
@@ -160,6 +172,10 @@ TEST(ProgramJson, HelpVersionAndUnknownOptions) {
     EXPECT_EQ(r.status, c.status);
   }
   EXPECT_EQ(run_pllcfg({"--version"}).out, "pllcfg " PLLCFG_VERSION "\n");
+  // A repeated option counts once.
+  EXPECT_EQ(run_pllcfg({"--best", "--best", "8.13"}).out, run_pllcfg({"--best", "8.13"}).out);
+  EXPECT_EQ(run_pllcfg({"--json", "--best", "--json", "8.13"}).out,
+            run_pllcfg({"--json", "--best", "8.13"}).out);
   EXPECT_NE(run_pllcfg({"--help"}).out.find("man pllcfg"), std::string::npos);
 }
 

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "solver_fixture.h"
+#include "text/messages.h"
+#include "text/printf_text.h"
+
+using namespace pllcfg;
 
 namespace {
 
@@ -33,18 +37,17 @@ TEST(SearchOutputDividers, SmallestProductInsideTheWindow) {
 TEST(SearchOutputDividers, NoPairInsideTheWindow) {
   for (double requested : {1000.0, 945.0000001}) {
     divider_plan plan = plan_for(requested);
-    std::string printed;
-    console_capture(&printed);
     double fosc = -1.0;
-    const int result = search_output_dividers(plan, fosc);
-    console_capture(nullptr);
-    EXPECT_EQ(result, 1) << requested;
+    EXPECT_EQ(search_output_dividers(plan, fosc), 1) << requested;
     EXPECT_EQ(plan.N1_HS, 999u);
     EXPECT_EQ(plan.NC1_LS, 99999u);
     EXPECT_EQ(plan.N1, 99899001u);
     EXPECT_EQ(fosc, -1.0);
-    EXPECT_EQ(printed, requested == 1000.0 ? "No N1 solution found for freq 1000.0000000000\r\n"
-                                           : "No N1 solution found for freq 945.0000001000\r\n");
+    // The message the text layer makes of it: F in 13 columns with ten decimals.
+    char message[MAX_FORMATTED_LENGTH];
+    EXPECT_EQ(std::string(message, format_message(PLLCFG_NO_N1_SOLUTION, requested, message)),
+              requested == 1000.0 ? "No N1 solution found for freq 1000.0000000000\n"
+                                  : "No N1 solution found for freq 945.0000001000\n");
   }
 }
 

@@ -220,7 +220,7 @@ TEST(Program, BestPlanRefusals) {
   } cases[] = {
       {{"--best"}, USAGE},
       {{"--best", "8.13", "808"}, USAGE},
-      {{"--best", "--best"}, NOT_A_FLOAT},
+      {{"--best", "--best"}, USAGE},  // an option given twice counts once
       {{"--best", "abc"}, NOT_A_FLOAT},
       {{"--best", "0.0079"}, TOO_LOW},
       {{"--best", "0.00799999992"}, TOO_LOW},  // the one-argument form reads 0.008f

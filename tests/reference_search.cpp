@@ -2,8 +2,9 @@
 // library's shortcuts are tested against.
 #include "reference_search.h"
 
-#include "chip_limits.h"
-#include "console.h"
+#include "calculation/chip_limits.h"
+
+using namespace pllcfg;
 
 namespace {
 
@@ -44,10 +45,7 @@ int reference_search_output_dividers(divider_plan& plan, double& fosc) {
       if (f > OSCILLATOR_MAX_MHZ) stop = true;
     }
   }
-  if (plan.N1_HS == NO_N1_HIGH_SPEED) {
-    console_print("No N1 solution found for freq %13.10lf\n", {requested});
-    return 1;
-  }
+  if (plan.N1_HS == NO_N1_HIGH_SPEED) return 1;
   fosc = (requested * plan.N1_HS) * plan.NC1_LS;
   return 0;
 }
@@ -90,10 +88,7 @@ int reference_search_feedback_dividers(divider_plan& plan, double fosc, double& 
     }
   }
 
-  if (best == NO_ERROR_PPM) {
-    console_print("No N2 solution found for freq %13.10lf\n", {requested});
-    return 1;
-  }
+  if (best == NO_ERROR_PPM) return 1;
   set_input_dividers(plan, fosc, plan.N2_HS, plan.N2_LS);
   f3 = (fosc * KHZ_PER_MHZ) / plan.N2;
   return 0;

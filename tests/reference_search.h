@@ -3,7 +3,7 @@
 // benchmarks of the library's searches only.
 #pragma once
 
-#include "divider_plan.h"
+#include "calculation/divider_plan.h"
 
-int reference_search_output_dividers(divider_plan& plan, double& fosc);
-int reference_search_feedback_dividers(divider_plan& plan, double fosc, double& f3);
+int reference_search_output_dividers(pllcfg::divider_plan& plan, double& fosc);
+int reference_search_feedback_dividers(pllcfg::divider_plan& plan, double fosc, double& f3);

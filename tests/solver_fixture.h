@@ -1,5 +1,4 @@
-// Runs solver stages on a plan built as the front end builds it, with the printed
-// text captured instead of written.
+// Runs solver stages on a plan built as the front end builds it.
 #pragma once
 
 #include <cmath>
@@ -7,41 +6,37 @@
 #include <string>
 #include <vector>
 
-#include "console.h"
-#include "divider_plan.h"
-#include "frequency_check.h"
+#include "calculation/divider_plan.h"
+#include "calculation/frequency_check.h"
 
-struct captured_run {
-  divider_plan plan{};
-  std::string printed;
+struct solved_run {
+  pllcfg::divider_plan plan{};
+  pllcfg::solver_values values{};
   int result = -1;
 };
 
 // A plan for the requested frequency with the fixed frequency plan laid out.
-inline divider_plan plan_for(double requested_mhz) {
-  divider_plan plan{};
+inline pllcfg::divider_plan plan_for(double requested_mhz) {
+  pllcfg::divider_plan plan{};
   plan.out_freq[0] = requested_mhz;
   for (double& f : plan.out_freq) f = requested_mhz;
   for (double& f : plan.in_freq) f = requested_mhz;
-  plan.in_freq[1] = REFERENCE_INPUT_MHZ;
+  plan.in_freq[1] = pllcfg::REFERENCE_INPUT_MHZ;
   return plan;
 }
 
 // plan_setup for the argument as it reads in single precision, widened.
-inline captured_run run_plan_setup(float argument_mhz) {
-  captured_run run;
+inline solved_run run_plan_setup(float argument_mhz) {
+  solved_run run;
   run.plan.out_freq[0] = argument_mhz;
-  console_capture(&run.printed);
-  run.result = plan_setup(run.plan);
-  console_capture(nullptr);
+  run.result = pllcfg::plan_setup(run.plan, run.values);
   return run;
 }
 
 // The output and feedback stages of one search pair (the library's or the reference's)
-// on a plan for `argument`, with what they print captured.
+// on a plan for `argument`.
 struct stage_outcome {
-  divider_plan plan{};
-  std::string printed;
+  pllcfg::divider_plan plan{};
   int output_result = -1;
   int feedback_result = -1;  // -1 when the output stage failed
   double fosc = 0.0;
@@ -52,10 +47,8 @@ template <typename OutputSearch, typename FeedbackSearch>
 stage_outcome run_stages(float argument, OutputSearch output, FeedbackSearch feedback) {
   stage_outcome o;
   o.plan = plan_for(argument);
-  console_capture(&o.printed);
   o.output_result = output(o.plan, o.fosc);
   if (o.output_result == 0) o.feedback_result = feedback(o.plan, o.fosc, o.f3);
-  console_capture(nullptr);
   return o;
 }
 
@@ -66,9 +59,9 @@ stage_outcome run_stages(float argument, OutputSearch output, FeedbackSearch fee
 inline std::vector<float> near_tie_frequencies(int max_q, int each_side) {
   std::vector<float> f;
   for (int q = 1; q <= max_q; ++q) {
-    for (int p = 1; REFERENCE_INPUT_MHZ * p / q <= HIGHEST_MHZ; ++p) {
-      if (std::gcd(p, q) != 1 || REFERENCE_INPUT_MHZ * p / q < LOWEST_MHZ) continue;
-      const float centre = static_cast<float>(REFERENCE_INPUT_MHZ * p / q);
+    for (int p = 1; pllcfg::REFERENCE_INPUT_MHZ * p / q <= pllcfg::HIGHEST_MHZ; ++p) {
+      if (std::gcd(p, q) != 1 || pllcfg::REFERENCE_INPUT_MHZ * p / q < pllcfg::LOWEST_MHZ) continue;
+      const float centre = static_cast<float>(pllcfg::REFERENCE_INPUT_MHZ * p / q);
       f.push_back(centre);
       float below = centre, above = centre;
       for (int n = 0; n < each_side; ++n) {

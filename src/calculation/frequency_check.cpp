@@ -1,0 +1,90 @@
+#include "calculation/frequency_check.h"
+
+#include <cstdint>
+
+#include "calculation/argument.h"
+#include "calculation/wide_integer.h"
+
+namespace pllcfg {
+
+namespace {
+
+// What the reader took and left of `argument`.
+void describe_reading(frequency_check& check, const frequency_argument& read,
+                      std::string_view argument) {
+  if (!read.is_number) return;
+  check.number = argument.substr(read.start, read.end - read.start);
+  const std::string_view rest = argument.substr(read.end);
+  for (char c : rest) {
+    if (!is_blank(c)) {
+      check.unread = rest;
+      return;
+    }
+  }
+}
+
+// The sign of (digits x 10^exponent, plus something when `more`) - bound x 10^bound_exponent,
+// for a positive value. A value of up to MAX_EXACT_DIGITS digits and a bound of a few lie
+// on a common grid of 10^(lower exponent); equal kept digits with more behind are above.
+int compare_exact(const exact_decimal& value, std::uint64_t bound, std::int64_t bound_exponent) {
+  auto magnitude = [](std::uint64_t digits, std::int64_t exponent) {
+    std::int64_t order = exponent;
+    for (; digits >= 10; digits /= 10) ++order;
+    return order;  // the power of ten of the leading digit
+  };
+  const std::int64_t order = magnitude(value.digits, value.exponent);
+  const std::int64_t bound_order = magnitude(bound, bound_exponent);
+  if (order != bound_order) return order < bound_order ? -1 : 1;
+  // Same leading power, so the exponents differ by less than 20 digits: 10^38 < 2^128.
+  u128 a{value.digits}, b{bound};
+  for (std::int64_t e = value.exponent; e > bound_exponent; --e) a = a * 10;
+  for (std::int64_t e = bound_exponent; e > value.exponent; --e) b = b * 10;
+  if (a != b) return a < b ? -1 : 1;
+  return value.more ? 1 : 0;
+}
+
+}  // namespace
+
+frequency_check check_frequency(std::string_view argument) {
+  const frequency_argument read = read_frequency_argument(argument);
+  frequency_check check{PLLCFG_NOT_A_FLOAT, 0.0, {}, {}, {}};
+  describe_reading(check, read, argument);
+  if (!read.is_number) return check;
+  const double requested = read.mhz;
+  if (requested < LOWEST_MHZ) {
+    check.status = PLLCFG_BELOW_RANGE;
+  } else if (read.mhz > HIGHEST_MHZ) {
+    check.status = PLLCFG_ABOVE_RANGE;
+  } else {
+    check.status = PLLCFG_OK;
+    check.mhz = requested;
+  }
+  return check;
+}
+
+frequency_check check_exact_frequency(std::string_view argument) {
+  const frequency_argument read = read_frequency_argument(argument);
+  frequency_check check{PLLCFG_NOT_A_FLOAT, 0.0, {}, {}, {}};
+  describe_reading(check, read, argument);
+  if (!read.is_number) return check;
+  const exact_decimal& exact = read.exact;
+  // 0.008 = 8 x 10^-3 and 808 = 808 x 10^0.
+  if (exact.negative || exact.digits == 0 || compare_exact(exact, 8, -3) < 0) {
+    check.status = PLLCFG_BELOW_RANGE;
+  } else if (compare_exact(exact, 808, 0) > 0) {
+    check.status = PLLCFG_ABOVE_RANGE;
+  } else if (exact.more) {
+    check.status = PLLCFG_TOO_MANY_DIGITS;
+  } else {
+    // In range: an exponent of at least 0 leaves a whole number of at most 808, and
+    // decimals are at most MAX_EXACT_DECIMALS (19 digits from the 10^-3 place).
+    std::uint64_t digits = exact.digits;
+    for (std::int64_t e = exact.exponent; e > 0; --e) digits *= 10;
+    check.exact = {digits, static_cast<int>(exact.exponent < 0 ? -exact.exponent : 0)};
+    check.status = PLLCFG_OK;
+    check.mhz = static_cast<double>(read.mhz);
+  }
+  return check;
+}
+
+}  // namespace pllcfg

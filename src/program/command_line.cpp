@@ -1,0 +1,173 @@
+#include "program/command_line.h"
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "program/console.h"
+#include "program/diagnostics.h"
+#include "program/formatted.h"
+#include "program/json_lines.h"
+#include "text/exit_status.h"
+#include "text/messages.h"
+
+using pllcfg::EXIT_REPORT;
+using pllcfg::EXIT_USAGE;
+using pllcfg::EXIT_WRITE_ERROR;
+
+namespace {
+
+// Help for people at a terminal, with plain line feeds like any other Unix tool's.
+constexpr std::string_view HELP =
+    "Usage: pllcfg [--best] FREQUENCY\n"
+    "       pllcfg --json [--best] [FREQUENCY...]\n"
+    "\n"
+    "Computes the divider ratios of the Si5328 clock multiplier for an output\n"
+    "frequency in MHz, from 0.008 to 808.\n"
+    "\n"
+    "  pllcfg FREQUENCY        print the register report (CR LF line ends)\n"
+    "                            pllcfg 8.13\n"
+    "  --best                  the valid divider set whose input 2 comes closest to\n"
+    "                          the frequency as typed, chosen exactly, instead of the\n"
+    "                          register contract's walk\n"
+    "                            pllcfg --best 8.13\n"
+    "  --json                  one JSON object per frequency, one per line; with no\n"
+    "                          FREQUENCY, one per line of standard input\n"
+    "                            seq 1 0.25 800 | pllcfg --json\n"
+    "  -h, --help              print this help and exit, ignoring other words\n"
+    "      --version           print the version and exit, ignoring other words\n"
+    "\n"
+    "Options go before the frequencies. Text after a number is not read: a warning\n"
+    "(or the JSON field \"unread\") names it.\n"
+    "\n"
+    "Exit status: 0 the registers were found (with --json: for every frequency);\n"
+    "1 no divider solution exists, standard output could not be written, or\n"
+    "standard input could not be read; 2 usage error, or a frequency that is not a\n"
+    "number or out of range (also when the usage text could not be written).\n"
+    "With --json, --best, --help or --version a reader that goes away ends the run\n"
+    "quietly, as filters do.\n"
+    "\n"
+    "The manual page, man pllcfg, explains the report and every JSON field.\n";
+
+constexpr std::string_view VERSION_LINE = "pllcfg " PLLCFG_VERSION_STRING "\n";
+
+// The words that are options: every text beginning with "--", and "-h", which the
+// one-argument form refuses as not a number.
+bool is_option(std::string_view word) { return word.starts_with("--") || word == "-h"; }
+
+// The options read before the first frequency. --help, --version and an unknown option
+// end the reading where they stand: the first of them decides, and what follows it is
+// ignored. A repeated option counts once; "--" ends the options.
+struct options {
+  bool json = false;
+  bool best = false;
+  std::string_view final_option;  // --help, -h, --version or an unknown option
+  int first_frequency = 1;        // index of the first word after the options
+};
+
+options read_options(int argc, const char* const* argv) {
+  options o;
+  int i = 1;
+  for (; i < argc && is_option(argv[i]); ++i) {
+    const std::string_view word = argv[i];
+    if (word == "--") {
+      ++i;
+      break;
+    }
+    if (word == "--json") {
+      o.json = true;
+    } else if (word == "--best") {
+      o.best = true;
+    } else {
+      o.final_option = word;
+      break;
+    }
+  }
+  o.first_frequency = i;
+  return o;
+}
+
+// Standard error's hint for options written after a frequency: the same command with
+// them moved to the front, after the options already there. Said only where an option
+// does follow a frequency, so it never repeats the command as typed.
+void hint_misplaced_options(int argc, const char* const* argv, int first_frequency) {
+  std::string leading, moved, frequencies;
+  for (int i = 1; i < first_frequency; ++i) (leading += ' ') += argv[i];
+  for (int i = first_frequency; i < argc; ++i) {
+    const bool misplaced = looks_like_option(argv[i]) && !frequencies.empty();
+    ((misplaced ? moved : frequencies) += ' ') += argv[i];
+  }
+  if (moved.empty()) return;
+  console_diagnose("pllcfg: options go before the frequency: pllcfg" + leading + moved +
+                   frequencies);
+}
+
+// The text form of either plan for the frequencies from argv[first], which must be one:
+// the banner and report, or a message, byte for byte as the register contract prints
+// them, and on standard error a warning for text after the number.
+int text_form(int argc, const char* const* argv, int first, pllcfg_plan plan) {
+  if (argc - first != 1) {
+    console_print(pllcfg::USAGE);
+    hint_misplaced_options(argc, argv, first);
+    return EXIT_USAGE;
+  }
+  pllcfg_result result;
+  pllcfg_result_init(&result);
+  pllcfg_solve(argv[first], std::strlen(argv[first]), plan, &result);
+  const std::string warning = unread_warning(result);
+  if (!warning.empty()) console_diagnose(warning);
+  console_write(formatted(pllcfg_format_report, result));
+  return pllcfg_exit_status(result.status);
+}
+
+// The forms that begin with an option: --help and --version, wherever they stand among
+// the options; --json and --best, in any order, and then the frequencies. After the
+// options every word is a frequency text, whatever it looks like.
+int option_form(int argc, const char* const* argv) {
+  const options o = read_options(argc, argv);
+  if (o.final_option == "--help" || o.final_option == "-h") {
+    console_write(HELP);
+    return EXIT_REPORT;
+  }
+  if (o.final_option == "--version") {
+    console_write(VERSION_LINE);
+    return EXIT_REPORT;
+  }
+  if (!o.final_option.empty()) {
+    console_diagnose("pllcfg: unknown option '" + std::string(o.final_option) +
+                     "'\nTry 'pllcfg --help' for more information.");
+    return EXIT_USAGE;
+  }
+  const pllcfg_plan plan = o.best ? PLLCFG_PLAN_BEST : PLLCFG_PLAN_CONTRACT;
+  if (!o.json) return text_form(argc, argv, o.first_frequency, plan);
+  for (int i = o.first_frequency; i < argc; ++i) {
+    if (looks_like_option(argv[i])) {
+      console_diagnose("pllcfg: options go before the frequencies; '" + std::string(argv[i]) +
+                       "' is read as a frequency");
+      break;
+    }
+  }
+  return run_json_lines(argv + o.first_frequency, argc - o.first_frequency, plan);
+}
+
+}  // namespace
+
+int run_command_line(int argc, const char* const* argv) {
+  const bool with_option = argc >= 2 && is_option(argv[1]);
+  // The forms for scripts end quietly when their reader goes away, as filters do; the
+  // one-argument form reports it, as it always has.
+  console_quiet_broken_pipe(with_option);
+  const int status =
+      with_option ? option_form(argc, argv) : text_form(argc, argv, 1, PLLCFG_PLAN_CONTRACT);
+  const int failure = console_failure();
+  if (failure == 0) return status;
+  // Still here after a broken pipe: the caller ignores or blocks SIGPIPE, or the form
+  // reports it; either way it is a write error like any other.
+  char line[256] = "pllcfg: write error: ";
+  std::strncat(line, std::strerror(failure), sizeof line - std::strlen(line) - 1);
+  console_diagnose(line);
+  // The one-argument form keeps its usage status; a script reading JSON lines needs to
+  // know that they stopped.
+  return status == EXIT_USAGE && !with_option ? EXIT_USAGE : EXIT_WRITE_ERROR;
+}

@@ -1,0 +1,38 @@
+// The register contract's texts besides the report: the banner and the messages, as the
+// program prints them before line ends are widened.
+#pragma once
+
+#include <cstddef>
+
+#include "pllcfg/pllcfg.h"
+
+namespace pllcfg {
+
+// The text for anything but exactly one frequency; its misspelt program names are the
+// contract's.
+inline constexpr char USAGE[] =
+    "The requested frequency must be provided for proper use of this program:\n"
+    "\tUsage: pllcfg.exe <frequency_in_mhz>\n"
+    "\tExample: pllset.exe 8.13\n";
+
+// Printed before the report, and before a "No N1/N2 solution" message too.
+inline constexpr char BANNER[] = "These are the register values for the Si5328:\n";
+
+// Writes the message the program prints for `status` into `out` (MAX_FORMATTED_LENGTH
+// bytes), its line end included where the contract has one, and returns the length: 0
+// for PLLCFG_OK and for the library's own statuses. The no-solution messages name F
+// (`requested_mhz`), which they print with width 13 and ten decimals.
+std::size_t format_message(pllcfg_status status, double requested_mhz, char* out);
+
+// Whether the program prints BANNER before the text of `status`: for the report and for
+// the messages of a frequency that was accepted but not solved.
+bool has_banner(pllcfg_status status);
+
+// Whether `status` is one that the program gives a frequency (not the library's own).
+bool is_program_status(pllcfg_status status);
+
+// The exit status the text form ends with for `status`: 0 the report, 1 no solution, 2
+// a refused argument; -1 for the library's own statuses.
+int exit_status_of(pllcfg_status status);
+
+}  // namespace pllcfg

@@ -1,0 +1,21 @@
+#include "text/report.h"
+
+#include "text/messages.h"
+
+namespace pllcfg {
+
+std::size_t format_printed(const pllcfg_result& r, char* out) {
+  if (!is_program_status(r.status)) return 0;
+  char text[MAX_FORMATTED_LENGTH];
+  std::size_t length = 0;
+  if (has_banner(r.status)) length += widen_line_ends(BANNER, out);
+  const std::size_t body =
+      r.status == PLLCFG_OK ? format_text(REPORT_FORMAT,
+                                          {r.frequency_mhz, r.fosc_mhz, r.f3_khz, r.lbw_khz, r.N1,
+                                           r.N1_HS, r.NC1_LS, r.N2, r.N2_HS, r.N2_LS, r.N31, r.N32},
+                                          text)
+                            : format_message(r.status, r.frequency_mhz, text);
+  return length + widen_line_ends({text, body}, out + length);
+}
+
+}  // namespace pllcfg
