@@ -5,7 +5,10 @@
 // input: every line printed is valid JSON, one per frequency, with the status and
 // message the one-argument form gives, and the exit status is the largest of them.
 // Behind a 3, as the arguments of --json --best: the same against --best's text form,
-// and every solved record a valid divider set.
+// and every solved record a valid divider set. Behind a 4, through the library's calls:
+// the next byte sizes the caller's buffer, the rest is the text, solved in both plans;
+// statuses and lengths agree, nothing is written past what a call promised, and the
+// report is the program's own.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -21,7 +24,10 @@
 #include "program/command_line.h"
 #include "program/console.h"
 #include "program/json_lines.h"
+#include "text/exit_status.h"
 #include "text/report.h"
+
+using namespace pllcfg;
 
 namespace {
 
@@ -98,8 +104,8 @@ void check_option(const std::string& option, const std::string& out, int status)
     if (status != EXIT_REPORT || !out.starts_with("Usage: pllcfg")) fail("help", out);
   } else if (option == "--version") {
     if (status != EXIT_REPORT || !out.starts_with("pllcfg ")) fail("version", out);
-  } else if (option == "--best") {
-    if (status != EXIT_USAGE || out != USAGE) fail("--best without a frequency", out);
+  } else if (option == "--best" || option == "--") {
+    if (status != EXIT_USAGE || out != USAGE) fail("--best or -- without a frequency", out);
   } else if (status != EXIT_USAGE || !out.empty()) {
     fail("unknown option", out);
   }
@@ -179,8 +185,9 @@ void check_json_arguments(std::string_view data, bool best) {
     arguments.emplace_back(data.substr(at, end - at));
     at = end + 1;
   }
-  // A first word --best makes it the other form, which a first byte of 3 covers.
-  if (arguments.front() == "--best") return;
+  // A first word that is an option makes it another form: --best the one a first byte
+  // of 3 covers, the others those of the plain modes.
+  if (arguments.front().starts_with("--") || arguments.front() == "-h") return;
   std::vector<const char*> argv = {"pllcfg", "--json"};
   if (best) argv.push_back("--best");
   for (const std::string& a : arguments) argv.push_back(a.c_str());
@@ -206,11 +213,11 @@ long read_fuzz_input(void* context, char* buffer, std::size_t capacity) {
 void check_json_input(std::string_view data) {
   std::string input(data);
   std::size_t frequencies = 0;
+  // A line ends at a line feed or a carriage return, and blank ones are skipped.
   for (std::size_t at = 0; at < input.size();) {
-    std::size_t end = std::min(input.find('\n', at), input.size());
+    std::size_t end = std::min(input.find_first_of("\n\r", at), input.size());
     std::string_view line(input.data() + at, end - at);
-    if (line.ends_with('\r')) line.remove_suffix(1);
-    if (line.find_first_not_of(" \t\v\f\r") != std::string_view::npos) ++frequencies;
+    if (line.find_first_not_of(" \t\v\f") != std::string_view::npos) ++frequencies;
     at = end + 1;
   }
   fuzz_input in{input, input.size() % 5 + 1};
@@ -219,6 +226,59 @@ void check_json_input(std::string_view data) {
   const int status = run_json_lines_from(read_fuzz_input, &in, PLLCFG_PLAN_CONTRACT);
   console_capture(nullptr);
   check_json_lines(out, status, nullptr, frequencies);
+}
+
+using format_call = pllcfg_status (*)(const pllcfg_result*, char*, std::size_t, std::size_t*);
+
+// One formatting call into a buffer of `capacity`, checked against the promise: the length
+// always told, the whole text and its NUL or an empty string, nothing past either. Returns
+// the whole text.
+std::string check_format(format_call format, const pllcfg_result& r, std::size_t capacity) {
+  std::size_t needed = 0;
+  if (format(&r, nullptr, 0, &needed) != PLLCFG_BUFFER_TOO_SMALL) fail("length query", "");
+  std::vector<char> buffer(std::max(capacity, needed + 1) + 8, '#');
+  std::size_t length = 0;
+  const pllcfg_status status = format(&r, buffer.data(), capacity, &length);
+  if (length != needed) fail("length told", "");
+  const bool fits = capacity > needed;
+  if (status != (fits ? PLLCFG_OK : PLLCFG_BUFFER_TOO_SMALL)) fail("format status", "");
+  if (capacity > 0 && std::strlen(buffer.data()) != (fits ? needed : 0)) fail("text or empty", "");
+  for (std::size_t i = fits ? needed + 1 : 1; i < buffer.size(); ++i) {
+    if (buffer[i] != '#') fail("a byte written past what was promised", "");
+  }
+  if (fits) return std::string(buffer.data(), needed);
+  std::vector<char> whole(needed + 1);
+  format(&r, whole.data(), whole.size(), nullptr);
+  return std::string(whole.data(), needed);
+}
+
+void check_api(std::string_view data) {
+  if (data.empty()) return;
+  const std::size_t capacity = static_cast<unsigned char>(data[0]) * std::size_t{3};
+  const std::string text(data.substr(1));
+  for (pllcfg_plan plan : {PLLCFG_PLAN_CONTRACT, PLLCFG_PLAN_BEST}) {
+    pllcfg_result r;
+    pllcfg_result_init(&r);
+    const pllcfg_status status = pllcfg_solve(text.data(), text.size(), plan, &r);
+    if (status != r.status || pllcfg_exit_status(status) < 0) fail("solve's status", text);
+    if (status == PLLCFG_OK && (r.fosc_mhz < 4850.0 || r.fosc_mhz > 5670.0 || r.f3_khz < 2.0 ||
+                                std::uint64_t{r.N31} * r.N1 != r.N2)) {
+      fail("solve's plan", text);
+    }
+    const std::string report = check_format(pllcfg_format_report, r, capacity);
+    const std::string line = check_format(pllcfg_format_json, r, capacity);
+    const auto record = nlohmann::json::parse(line, nullptr, false);
+    if (record.is_discarded() || record.value("status", -1) != pllcfg_exit_status(status)) {
+      fail("the JSON record", line);
+    }
+    // The program on the same text, where it can be one argument that is not an option.
+    const bool best = plan == PLLCFG_PLAN_BEST;
+    if (text.find('\0') != std::string::npos || text.starts_with("--") || text == "-h") continue;
+    const plain_run plain = run_plain(text, best);
+    if (plain.out != report || plain.status != pllcfg_exit_status(status)) {
+      fail("the library's report is not the program's", report);
+    }
+  }
 }
 
 }  // namespace
@@ -231,6 +291,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (size > 0 && data[0] == 2) {
     check_json_input(bytes.substr(1));
+    return 0;
+  }
+  if (size > 0 && data[0] == 4) {
+    check_api(bytes.substr(1));
     return 0;
   }
   // The platform hands over arguments as C strings: a NUL ends one.

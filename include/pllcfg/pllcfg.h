@@ -97,9 +97,9 @@ typedef struct pllcfg_result {
   size_t size;
   pllcfg_plan plan;
   pllcfg_status status;
-  /* The text given to pllcfg_solve, the part of it read as the number (length 0 when
-   * none was) and the text after that number when it holds more than blanks (else
-   * length 0). They point into the caller's text: valid as long as it is. */
+  /* The text given to pllcfg_solve, the part of it read as the number, and the text
+   * after that number when it holds more than blanks. They point into the caller's
+   * text, valid as long as it is; a part of length 0 is NULL. */
   const char* argument;
   size_t argument_length;
   const char* number;
@@ -110,7 +110,8 @@ typedef struct pllcfg_result {
    * empty for PLLCFG_OK. */
   char message[PLLCFG_MESSAGE_CAPACITY];
 
-  /* The rest only with PLLCFG_OK; zero otherwise. Frequencies in MHz, f3 and LBW in
+  /* The values only with PLLCFG_OK, zero otherwise; but frequency_mhz also with the two
+   * no-solution statuses, whose message names it. Frequencies in MHz, f3 and LBW in
    * kHz, the error in ppm, each the double the program prints. */
   double frequency_mhz; /* F: as read in single precision (contract), or the decimal typed (best) */
   double fosc_mhz;      /* the oscillator, F x N1, 4850 to 5670 MHz */

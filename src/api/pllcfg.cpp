@@ -135,8 +135,7 @@ pllcfg_status pllcfg_solve(const char* text, size_t length, pllcfg_plan plan,
   pllcfg_result r{};
   r.size = result->size;
   r.plan = plan;
-  r.argument = text;
-  r.argument_length = length;
+  point_at(argument, r.argument, r.argument_length);
   const bool best = plan == PLLCFG_PLAN_BEST;
   const frequency_check check = best ? check_exact_frequency(argument) : check_frequency(argument);
   point_at(check.number, r.number, r.number_length);

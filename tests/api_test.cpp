@@ -1,0 +1,243 @@
+// The C API as a caller meets it: bad calls get a status and touch nothing, buffers are
+// filled as far as promised and no further, and many threads at once get what one gets.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "pllcfg/pllcfg.h"
+
+namespace {
+
+pllcfg_result solved(const std::string& text, pllcfg_plan plan = PLLCFG_PLAN_CONTRACT) {
+  pllcfg_result r;
+  pllcfg_result_init(&r);
+  pllcfg_solve(text.data(), text.size(), plan, &r);
+  return r;
+}
+
+std::string report_of(const pllcfg_result& r) {
+  char text[4096];
+  std::size_t length = 0;
+  EXPECT_EQ(pllcfg_format_report(&r, text, sizeof text, &length), PLLCFG_OK);
+  return std::string(text, length);
+}
+
+std::string json_of(const pllcfg_result& r) {
+  std::size_t length = 0;
+  EXPECT_EQ(pllcfg_format_json(&r, nullptr, 0, &length), PLLCFG_BUFFER_TOO_SMALL);
+  std::vector<char> text(length + 1);
+  EXPECT_EQ(pllcfg_format_json(&r, text.data(), text.size(), &length), PLLCFG_OK);
+  return std::string(text.data(), length);
+}
+
+TEST(Api, TheRecordOfOneFrequency) {
+  const std::string text = "8.13MHz";
+  const pllcfg_result r = solved(text);
+  EXPECT_EQ(r.status, PLLCFG_OK);
+  EXPECT_EQ(r.plan, PLLCFG_PLAN_CONTRACT);
+  EXPECT_EQ(std::string(r.argument, r.argument_length), "8.13MHz");
+  EXPECT_EQ(r.argument, text.data());  // into the caller's text, not a copy
+  EXPECT_EQ(std::string(r.number, r.number_length), "8.13");
+  EXPECT_EQ(std::string(r.unread, r.unread_length), "MHz");
+  EXPECT_STREQ(r.message, "");
+  EXPECT_EQ(r.frequency_mhz, 8.130000114440918);
+  EXPECT_EQ(r.fosc_mhz, 4878.000068664551);
+  EXPECT_EQ(r.N1, 600u);
+  EXPECT_EQ(r.N2_LS, 574350u);
+  EXPECT_EQ(r.N31, 3829u);
+  EXPECT_EQ(r.N32, 53825u);
+  EXPECT_EQ(r.N34, 3829u);
+  EXPECT_EQ(r.output_low_speed_dividers[3], 100u);
+  EXPECT_EQ(r.input_range_codes[1], 3);
+
+  const pllcfg_result none = solved("0.0095");
+  EXPECT_EQ(none.status, PLLCFG_NO_N2_SOLUTION);
+  EXPECT_STREQ(none.message, "No N2 solution found for freq  0.0094999997");
+  EXPECT_EQ(none.N1, 0u);
+  EXPECT_EQ(solved("abc").number, nullptr);
+  EXPECT_EQ(solved("8.13 ").unread_length, 0u);  // trailing blanks are not unread text
+}
+
+TEST(Api, StatusesTextsAndVersion) {
+  static const struct {
+    pllcfg_status status;
+    int exit_status;
+    const char* text;
+  } cases[] = {
+      {PLLCFG_OK, 0, "the divider ratios were found"},
+      {PLLCFG_NO_N1_SOLUTION, 1, "No N1 solution found"},
+      {PLLCFG_NO_N2_SOLUTION, 1, "No N2 solution found"},
+      {PLLCFG_NOT_A_FLOAT, 2, "error in argument - not a float"},
+      {PLLCFG_BELOW_RANGE, 2,
+       "error in argument - the freuqnecy must be greater than or equal to 0.008 MHz"},
+      {PLLCFG_ABOVE_RANGE, 2,
+       "error in argument - the frequency must be less than or equal to 808 MHz"},
+      {PLLCFG_TOO_MANY_DIGITS, 2,
+       "error in argument - --best computes with at most 19 significant digits"},
+      {PLLCFG_LINE_TOO_LONG, 2, "error in input - a line longer than 4096 bytes is not read"},
+      {PLLCFG_INVALID_ARGUMENT, -1, "invalid argument"},
+      {PLLCFG_BUFFER_TOO_SMALL, -1, "buffer too small"},
+      {PLLCFG_OUT_OF_MEMORY, -1, "out of memory"},
+      {static_cast<pllcfg_status>(42), -1, "unknown status"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(pllcfg_exit_status(c.status), c.exit_status) << c.text;
+    EXPECT_STREQ(pllcfg_status_text(c.status), c.text);
+  }
+  EXPECT_EQ(pllcfg_version_number(), unsigned{PLLCFG_VERSION_NUMBER});
+  EXPECT_STREQ(pllcfg_version_string(), PLLCFG_VERSION_STRING);
+  EXPECT_EQ(std::to_string(PLLCFG_VERSION_MAJOR) + "." + std::to_string(PLLCFG_VERSION_MINOR) +
+                "." + std::to_string(PLLCFG_VERSION_PATCH),
+            PLLCFG_VERSION_STRING);
+}
+
+TEST(Api, BadCallsGetAStatusAndTouchNothing) {
+  pllcfg_result r;
+  pllcfg_result_init(&r);
+  r.N1 = 12345;  // a mark that a refused call must leave alone
+  EXPECT_EQ(pllcfg_solve("8.13", 4, PLLCFG_PLAN_CONTRACT, nullptr), PLLCFG_INVALID_ARGUMENT);
+  EXPECT_EQ(pllcfg_solve(nullptr, 4, PLLCFG_PLAN_CONTRACT, &r), PLLCFG_INVALID_ARGUMENT);
+  // An unknown plan is refused too: the C consumer passes one, which C++ cannot.
+  r.size = sizeof r - 1;
+  EXPECT_EQ(pllcfg_solve("8.13", 4, PLLCFG_PLAN_CONTRACT, &r), PLLCFG_INVALID_ARGUMENT);
+  r.size = 0;
+  EXPECT_EQ(pllcfg_solve("8.13", 4, PLLCFG_PLAN_CONTRACT, &r), PLLCFG_INVALID_ARGUMENT);
+  EXPECT_EQ(r.N1, 12345u);
+  // No text at all is an empty one.
+  r.size = sizeof r;
+  EXPECT_EQ(pllcfg_solve(nullptr, 0, PLLCFG_PLAN_BEST, &r), PLLCFG_NOT_A_FLOAT);
+
+  const pllcfg_result good = solved("8.13");
+  char text[8];
+  std::size_t length = 99;
+  EXPECT_EQ(pllcfg_format_report(nullptr, text, sizeof text, &length), PLLCFG_INVALID_ARGUMENT);
+  EXPECT_EQ(pllcfg_format_json(&good, nullptr, 5, &length), PLLCFG_INVALID_ARGUMENT);
+  EXPECT_EQ(length, 99u);
+  for (pllcfg_status status : {PLLCFG_INVALID_ARGUMENT, static_cast<pllcfg_status>(100)}) {
+    pllcfg_result odd = good;
+    odd.status = status;
+    EXPECT_EQ(pllcfg_format_report(&odd, text, sizeof text, &length), PLLCFG_INVALID_ARGUMENT);
+    EXPECT_EQ(pllcfg_format_json(&odd, text, sizeof text, &length), PLLCFG_INVALID_ARGUMENT);
+  }
+  pllcfg_result unsized = good;
+  unsized.size = 16;
+  EXPECT_EQ(pllcfg_format_json(&unsized, text, sizeof text, &length), PLLCFG_INVALID_ARGUMENT);
+}
+
+// snprintf's contract, made safe: the length is always told, and a buffer that cannot
+// hold the whole text and its NUL gets an empty string and nothing past its end.
+TEST(Api, BuffersAreFilledAsFarAsPromised) {
+  const pllcfg_result r = solved("8.13");
+  using format = pllcfg_status (*)(const pllcfg_result*, char*, size_t, size_t*);
+  for (format f : {format{pllcfg_format_report}, format{pllcfg_format_json}}) {
+    std::size_t needed = 0;
+    ASSERT_EQ(f(&r, nullptr, 0, &needed), PLLCFG_BUFFER_TOO_SMALL);
+    ASSERT_GT(needed, 100u);
+    for (std::size_t capacity : {std::size_t{1}, needed - 1, needed, needed + 1}) {
+      SCOPED_TRACE(testing::Message() << "capacity " << capacity << " of " << needed + 1);
+      std::vector<char> buffer(needed + 8, '#');
+      std::size_t length = 0;
+      const pllcfg_status status = f(&r, buffer.data(), capacity, &length);
+      EXPECT_EQ(length, needed);
+      if (capacity > needed) {
+        EXPECT_EQ(status, PLLCFG_OK);
+        EXPECT_EQ(std::strlen(buffer.data()), needed);
+      } else {
+        EXPECT_EQ(status, PLLCFG_BUFFER_TOO_SMALL);
+        EXPECT_EQ(buffer[0], '\0');
+      }
+      for (std::size_t i = std::max(capacity, needed + 1); i < buffer.size(); ++i) {
+        ASSERT_EQ(buffer[i], '#') << "written past the text at " << i;
+      }
+      for (std::size_t i = capacity > needed ? needed + 1 : 1; i < buffer.size(); ++i) {
+        ASSERT_EQ(buffer[i], '#') << "written past what was promised at " << i;
+      }
+    }
+    EXPECT_EQ(f(&r, nullptr, 0, nullptr), PLLCFG_BUFFER_TOO_SMALL);  // the length is optional
+  }
+}
+
+// A caller built against a later header hands a larger record: the library fills and
+// reads only the part it knows, and leaves the rest as the caller set it.
+TEST(Api, ALargerRecordKeepsItsTail) {
+  struct later_record {
+    pllcfg_result known;
+    unsigned char added[64];
+  } later;
+  std::memset(&later, 0xAB, sizeof later);
+  later.known.size = sizeof later;
+  ASSERT_EQ(pllcfg_solve("808", 3, PLLCFG_PLAN_BEST, &later.known), PLLCFG_OK);
+  EXPECT_EQ(later.known.size, sizeof later);
+  EXPECT_EQ(later.known.N1, 7u);
+  for (unsigned char byte : later.added) ASSERT_EQ(byte, 0xAB);
+  EXPECT_EQ(report_of(later.known), report_of(solved("808", PLLCFG_PLAN_BEST)));
+}
+
+// Texts of any length and bytes: the reading is the program's, never a crash.
+TEST(Api, AnyTextIsRead) {
+  static const struct {
+    std::string text;
+    pllcfg_status contract, best;
+  } cases[] = {
+      {std::string(1 << 20, '9'), PLLCFG_ABOVE_RANGE, PLLCFG_ABOVE_RANGE},
+      {"0." + std::string(1 << 20, '0') + "1", PLLCFG_BELOW_RANGE, PLLCFG_BELOW_RANGE},
+      {std::string("8.13\0", 5), PLLCFG_OK, PLLCFG_OK},
+      {std::string("\0008.13", 5), PLLCFG_NOT_A_FLOAT, PLLCFG_NOT_A_FLOAT},
+      {"\xff\xfe", PLLCFG_NOT_A_FLOAT, PLLCFG_NOT_A_FLOAT},
+      {"8.1300000000000000001", PLLCFG_OK, PLLCFG_TOO_MANY_DIGITS},
+      {"808.00003", PLLCFG_OK, PLLCFG_ABOVE_RANGE},
+  };
+  for (const auto& c : cases) {
+    const std::string shown = c.text.substr(0, 24);
+    EXPECT_EQ(solved(c.text).status, c.contract) << shown;
+    EXPECT_EQ(solved(c.text, PLLCFG_PLAN_BEST).status, c.best) << shown;
+    EXPECT_FALSE(json_of(solved(c.text)).empty()) << shown;
+  }
+  const std::string nul("8.13\0", 5);
+  EXPECT_EQ(solved(nul).unread_length, 1u);
+}
+
+// Threads solving different frequencies at once get, record for record, what one thread
+// gets: the library keeps no state that one call could leave for another.
+TEST(Api, EightThreadsGetWhatOneGets) {
+  std::vector<std::string> texts;
+  for (int k = 0; k < 64; ++k) {
+    texts.push_back(std::to_string(0.008 + k * 12.6));
+    texts.push_back(std::to_string(114.285 * (k + 1) / 7.0));
+  }
+  texts.insert(texts.end(), {"0.0095", "abc", "8,13", "1e3", "761.899536", "474.62109375"});
+  std::vector<std::string> expected;
+  for (const std::string& t : texts) {
+    for (pllcfg_plan plan : {PLLCFG_PLAN_CONTRACT, PLLCFG_PLAN_BEST}) {
+      const pllcfg_result r = solved(t, plan);
+      expected.push_back(report_of(r) + json_of(r));
+    }
+  }
+  constexpr int THREADS = 8;
+  std::vector<std::vector<std::string>> got(THREADS);
+  std::vector<std::thread> threads;
+  for (int n = 0; n < THREADS; ++n) {
+    threads.emplace_back([&, n] {
+      // Each thread starts elsewhere in the list, so different frequencies run at once.
+      for (std::size_t i = 0; i < expected.size(); ++i) {
+        const std::size_t k = (i + static_cast<std::size_t>(n) * 17) % expected.size();
+        const pllcfg_result r =
+            solved(texts[k / 2], k % 2 == 0 ? PLLCFG_PLAN_CONTRACT : PLLCFG_PLAN_BEST);
+        got[static_cast<std::size_t>(n)].push_back(report_of(r) + json_of(r));
+      }
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  for (int n = 0; n < THREADS; ++n) {
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      const std::size_t k = (i + static_cast<std::size_t>(n) * 17) % expected.size();
+      ASSERT_EQ(got[static_cast<std::size_t>(n)][i], expected[k])
+          << "thread " << n << ", " << texts[k / 2];
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,22 @@
+# The shared library exports the C API and nothing else: `nm -D` lists no defined symbol
+# outside pllcfg_*. cmake -DNM=... -DLIBRARY=... -P exports_test.cmake
+execute_process(COMMAND "${NM}" -D --defined-only "${LIBRARY}" OUTPUT_VARIABLE symbols
+                RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "${NM} -D failed on ${LIBRARY}")
+endif()
+string(REGEX MATCHALL "[^\n]+" lines "${symbols}")
+set(api "")
+foreach(line IN LISTS lines)
+  string(REGEX REPLACE ".* " "" name "${line}")
+  if(name MATCHES "^pllcfg_")
+    list(APPEND api ${name})
+  else()
+    message(FATAL_ERROR "${LIBRARY} exports ${name}, which is not the API")
+  endif()
+endforeach()
+list(LENGTH api count)
+if(count LESS 7)
+  message(FATAL_ERROR "${LIBRARY} exports only: ${api}")
+endif()
+message(STATUS "exported: ${api}")
