@@ -1,17 +1,22 @@
 // The feedback divider search, library against the candidate-by-candidate reference,
-// on the kinds of frequency that decide its cost.
+// on the kinds of frequency that decide its cost; and the C API as callers pay for it.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+#include <cstdio>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "calculation/argument.h"
 #include "calculation/divider_plan.h"
-#include "program/console.h"
+#include "pllcfg/pllcfg.h"
 #include "program/json_lines.h"
 #include "reference_search.h"
 #include "solver_fixture.h"
+
+using namespace pllcfg;
 
 namespace {
 
@@ -30,10 +35,10 @@ constexpr float SLOWEST = 761.899536f;    // F near 114.285 x 20 / 3: near-ties 
                                           // slowest the worst-case scan finds
 constexpr float LOWEST = 0.008f;          // N1 = 606252: the output search's longest scan
 
-// The two searches on one frequency, what they print kept in `printed` and dropped.
+// The two searches on one frequency.
 template <int (*OutputSearch)(divider_plan&, double&),
           int (*FeedbackSearch)(divider_plan&, double, double&)>
-void solve_once(float argument, std::string& printed) {
+void solve_once(float argument) {
   divider_plan plan = plan_for(argument);
   double fosc = 0.0;
   double f3 = 0.0;
@@ -41,16 +46,12 @@ void solve_once(float argument, std::string& printed) {
   FeedbackSearch(plan, fosc, f3);
   benchmark::DoNotOptimize(plan);
   benchmark::DoNotOptimize(f3);
-  printed.clear();
 }
 
 template <int (*OutputSearch)(divider_plan&, double&),
           int (*FeedbackSearch)(divider_plan&, double, double&)>
 void BM_Solve(benchmark::State& state, float argument) {
-  std::string printed;
-  console_capture(&printed);
-  for (auto _ : state) solve_once<OutputSearch, FeedbackSearch>(argument, printed);
-  console_capture(nullptr);
+  for (auto _ : state) solve_once<OutputSearch, FeedbackSearch>(argument);
 }
 
 constexpr auto BM_Library = BM_Solve<search_output_dividers, search_feedback_dividers>;
@@ -87,14 +88,9 @@ void BM_SweepLibrary(benchmark::State& state, const char* name) {
   for (const std::string& line : sweep(name)) {
     frequencies.push_back(read_frequency_argument(line).mhz);
   }
-  std::string printed;
-  console_capture(&printed);
   for (auto _ : state) {
-    for (float f : frequencies) {
-      solve_once<search_output_dividers, search_feedback_dividers>(f, printed);
-    }
+    for (float f : frequencies) solve_once<search_output_dividers, search_feedback_dividers>(f);
   }
-  console_capture(nullptr);
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(frequencies.size()));
 }
 
@@ -129,6 +125,76 @@ BENCHMARK_CAPTURE(BM_SweepLibrary, linear, "sweep_linear_frequencies.txt")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_SweepJsonRecord, linear, "sweep_linear_frequencies.txt")
     ->Unit(benchmark::kMillisecond);
+
+// The C API, per call: pllcfg_solve alone, and with the report formatted as a caller
+// that prints it would. A typical frequency and the slowest found for each plan.
+void BM_ApiSolve(benchmark::State& state, const char* text, pllcfg_plan plan) {
+  const std::size_t length = std::string(text).size();
+  pllcfg_result r;
+  pllcfg_result_init(&r);
+  for (auto _ : state) {
+    pllcfg_solve(text, length, plan, &r);
+    benchmark::DoNotOptimize(r);
+  }
+}
+
+void BM_ApiSolveAndReport(benchmark::State& state, const char* text, pllcfg_plan plan) {
+  const std::size_t length = std::string(text).size();
+  pllcfg_result r;
+  pllcfg_result_init(&r);
+  char report[1024];
+  for (auto _ : state) {
+    pllcfg_solve(text, length, plan, &r);
+    pllcfg_format_report(&r, report, sizeof report, nullptr);
+    benchmark::DoNotOptimize(report);
+  }
+}
+
+BENCHMARK_CAPTURE(BM_ApiSolve, contract_27_3MHz, "27.3", PLLCFG_PLAN_CONTRACT)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ApiSolve, contract_slowest_761_899536MHz, "761.899536",
+                  PLLCFG_PLAN_CONTRACT)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ApiSolve, best_27_3MHz, "27.3", PLLCFG_PLAN_BEST)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ApiSolve, best_slowest_0_009411984061186516MHz, "0.009411984061186516",
+                  PLLCFG_PLAN_BEST)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ApiSolveAndReport, contract_27_3MHz, "27.3", PLLCFG_PLAN_CONTRACT)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ApiSolveAndReport, best_27_3MHz, "27.3", PLLCFG_PLAN_BEST)
+    ->Unit(benchmark::kMicrosecond);
+
+// A sweep of 10,000 frequencies through the API, as a test bench makes one: texts with
+// six decimals, log-uniform over the range (a fixed seed, so every run the same list).
+std::vector<std::string> ten_thousand_texts() {
+  std::mt19937_64 random(4850);
+  std::uniform_real_distribution<double> logarithmic(std::log(0.008), std::log(808.0));
+  std::vector<std::string> texts;
+  for (int n = 0; n < 10000; ++n) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6f", std::exp(logarithmic(random)));
+    texts.push_back(text);
+  }
+  return texts;
+}
+
+void BM_ApiSweep(benchmark::State& state, pllcfg_plan plan) {
+  const std::vector<std::string> texts = ten_thousand_texts();
+  pllcfg_result r;
+  pllcfg_result_init(&r);
+  for (auto _ : state) {
+    for (const std::string& t : texts) {
+      pllcfg_solve(t.data(), t.size(), plan, &r);
+      benchmark::DoNotOptimize(r);
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(texts.size()));
+}
+
+BENCHMARK_CAPTURE(BM_ApiSweep, contract_10000, PLLCFG_PLAN_CONTRACT)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ApiSweep, best_10000, PLLCFG_PLAN_BEST)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

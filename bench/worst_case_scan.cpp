@@ -9,7 +9,7 @@
 //       prints the family frequencies, one a line, for `compare`.
 //   pllcfg_worst_case_scan compare < frequencies
 //       runs both searches on each frequency read (MHz, as the argument reads in single
-//       precision) and prints every one whose fields or printed bytes differ.
+//       precision) and prints every one whose fields differ.
 //   pllcfg_worst_case_scan best < texts
 //       times the best plan (--best) on each text read, one a line, and prints the
 //       slowest.
@@ -26,6 +26,8 @@
 #include "calculation/best_plan.h"
 #include "reference_search.h"
 #include "solver_fixture.h"
+
+using namespace pllcfg;
 
 namespace {
 
@@ -80,7 +82,7 @@ int scan(int max_q, int each_side, int samples) {
 
 bool same(const stage_outcome& a, const stage_outcome& b) {
   return a.output_result == b.output_result && a.feedback_result == b.feedback_result &&
-         a.printed == b.printed && a.plan.N1 == b.plan.N1 &&
+         a.plan.N1_HS == b.plan.N1_HS && a.plan.N1 == b.plan.N1 &&
          (a.feedback_result != 0 || (a.plan.N2 == b.plan.N2 && a.plan.N31 == b.plan.N31 &&
                                      a.plan.N32 == b.plan.N32 && a.f3 == b.f3));
 }
@@ -114,12 +116,9 @@ int scan_best() {
     for (int run = 0; run < TIMING_RUNS; ++run) {
       divider_plan plan{};
       solver_values values{};
-      std::string printed;
-      console_capture(&printed);
       const auto start = std::chrono::steady_clock::now();
       best_plan(check.exact, plan, values);
       const auto stop = std::chrono::steady_clock::now();
-      console_capture(nullptr);
       fastest = std::min(fastest, std::chrono::duration<double, std::micro>(stop - start).count());
     }
     total += fastest;

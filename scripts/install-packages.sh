@@ -2,7 +2,9 @@
 # Installs the Debian or Ubuntu packages that one use of this repository needs, and only
 # those that are missing: nothing already installed is upgraded or removed.
 #   sh scripts/install-packages.sh build      the compiler and CMake, to build pllcfg
-#   sh scripts/install-packages.sh test       those, GoogleTest and the manual-page linters
+#   sh scripts/install-packages.sh test       those, GoogleTest, the manual-page linters, and
+#                                             a C compiler and pkg-config for the library's
+#                                             C programs
 #   sh scripts/install-packages.sh LEG        what one leg of .ci/run needs
 # Runs apt-get directly as root, through sudo otherwise; without either it names the
 # packages and fails.
@@ -11,7 +13,7 @@ set -eu
 packages_for() {
   case $1 in
     build) echo g++ cmake make nlohmann-json3-dev ;;
-    test) echo "$(packages_for build) libgtest-dev mandoc groff-base" ;;
+    test) echo "$(packages_for build) libgtest-dev mandoc groff-base gcc pkgconf" ;;
     benchmark) echo "$(packages_for test) libbenchmark-dev hyperfine" ;;
     sanitize | compilers) echo "$(packages_for test) clang libclang-rt-14-dev" ;;
     fuzz) echo "$(packages_for build) clang libclang-rt-14-dev" ;;
@@ -20,7 +22,7 @@ packages_for() {
     s390x) echo "$(packages_for test) g++-s390x-linux-gnu qemu-user" ;;
     i686) echo "$(packages_for test) g++-i686-linux-gnu qemu-user" ;;
     windows) echo "$(packages_for test) g++-mingw-w64-x86-64-posix wine wine64 zip unzip" ;;
-    package) echo "$(packages_for build) dpkg-dev man-db lintian" ;;
+    package) echo "$(packages_for build) dpkg-dev man-db lintian gcc pkgconf" ;;
     fresh) echo debootstrap ;;
     web) echo "$(packages_for build) emscripten chromium" ;;
     *) echo "install-packages.sh: unknown use '$1'" >&2; exit 2 ;;

@@ -209,11 +209,20 @@ TEST(Api, EightThreadsGetWhatOneGets) {
     texts.push_back(std::to_string(114.285 * (k + 1) / 7.0));
   }
   texts.insert(texts.end(), {"0.0095", "abc", "8,13", "1e3", "761.899536", "474.62109375"});
+  // The report and the record of one text, with no assertion inside: a thread only
+  // collects, and the main thread compares.
+  const auto both_texts = [](const std::string& text, pllcfg_plan plan) {
+    const pllcfg_result r = solved(text, plan);
+    char report[4096], line[4096];
+    std::size_t report_length = 0, line_length = 0;
+    pllcfg_format_report(&r, report, sizeof report, &report_length);
+    pllcfg_format_json(&r, line, sizeof line, &line_length);
+    return std::string(report, report_length) + std::string(line, line_length);
+  };
   std::vector<std::string> expected;
   for (const std::string& t : texts) {
     for (pllcfg_plan plan : {PLLCFG_PLAN_CONTRACT, PLLCFG_PLAN_BEST}) {
-      const pllcfg_result r = solved(t, plan);
-      expected.push_back(report_of(r) + json_of(r));
+      expected.push_back(both_texts(t, plan));
     }
   }
   constexpr int THREADS = 8;
@@ -224,9 +233,8 @@ TEST(Api, EightThreadsGetWhatOneGets) {
       // Each thread starts elsewhere in the list, so different frequencies run at once.
       for (std::size_t i = 0; i < expected.size(); ++i) {
         const std::size_t k = (i + static_cast<std::size_t>(n) * 17) % expected.size();
-        const pllcfg_result r =
-            solved(texts[k / 2], k % 2 == 0 ? PLLCFG_PLAN_CONTRACT : PLLCFG_PLAN_BEST);
-        got[static_cast<std::size_t>(n)].push_back(report_of(r) + json_of(r));
+        const pllcfg_plan plan = k % 2 == 0 ? PLLCFG_PLAN_CONTRACT : PLLCFG_PLAN_BEST;
+        got[static_cast<std::size_t>(n)].push_back(both_texts(texts[k / 2], plan));
       }
     });
   }
