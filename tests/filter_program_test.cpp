@@ -1,8 +1,10 @@
 // The --json filter against the built program under the faults a pipeline brings: a
 // peer that talks line by line, a reader that leaves early, standard input that is
-// non-blocking, closed or a directory, a full disk and a file-size limit.
+// non-blocking, closed or a directory, a narrow pipe, a full disk and a file-size limit.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -88,7 +90,8 @@ TEST_F(FilterProgram, WaitsForTheRestOfALineOnANonBlockingInput) {
   close(out[1]);
   ASSERT_EQ(write(in[1], "8.13\n8.1", 8), 8);
   EXPECT_EQ(read_line(out[0], TIME_LIMIT_S), frequency_record("8.13").line + "\n");
-  usleep(200000);
+  // However long the writer pauses mid-line, the half line "8.1" is no frequency yet.
+  EXPECT_EQ(read_line(out[0], 3), "") << "a half line answered during a pause";
   ASSERT_EQ(write(in[1], "3\n", 2), 2);
   close(in[1]);
   EXPECT_EQ(read_all(out[0]), frequency_record("8.13").line + "\n");
@@ -114,24 +117,73 @@ TEST_F(FilterProgram, WaitsForANonBlockingOutputToDrain) {
   EXPECT_EQ(wait_for(pid, TIME_LIMIT_S).status, 0);
 }
 
-TEST_F(FilterProgram, AReaderThatLeavesEndsTheRunQuietly) {
-  // yes 8.13 | pllcfg --json | head -1
-  int in[2], out[2], err[2];
-  ASSERT_EQ(pipe(in), 0);
+// yes 8.13 | pllcfg --json | head -1, with SIGPIPE as the caller left it: at its default
+// the run ends quietly by it, as filters end; ignored (a daemon, a subprocess that
+// inherits SIG_IGN) or blocked, the broken pipe is a write error, as cat reports it.
+TEST_F(FilterProgram, AReaderThatLeaves) {
+  static const struct {
+    const char* name;
+    void (*setup)();
+    int signal;
+    int status;
+    const char* err;
+  } cases[] = {
+      {"SIGPIPE at its default", [] {}, SIGPIPE, -1, ""},
+      {"SIGPIPE ignored", [] { std::signal(SIGPIPE, SIG_IGN); }, 0, 1,
+       "pllcfg: write error: Broken pipe\n"},
+      {"SIGPIPE blocked",
+       [] {
+         sigset_t pipe_only;
+         sigemptyset(&pipe_only);
+         sigaddset(&pipe_only, SIGPIPE);
+         sigprocmask(SIG_BLOCK, &pipe_only, nullptr);
+       },
+       0, 1, "pllcfg: write error: Broken pipe\n"},
+  };
+  for (const auto& c : cases) {
+    int in[2], out[2], err[2];
+    ASSERT_EQ(pipe(in), 0);
+    ASSERT_EQ(pipe(out), 0);
+    ASSERT_EQ(pipe(err), 0);
+    const pid_t writer = endless_writer(in[1], "8.13\n");
+    const pid_t pid = start_pllcfg({"--json"}, in[0], out[1], err[1], c.setup);
+    close(in[0]);
+    close(in[1]);
+    close(out[1]);
+    close(err[1]);
+    EXPECT_EQ(read_line(out[0], TIME_LIMIT_S), frequency_record("8.13").line + "\n") << c.name;
+    close(out[0]);
+    const program_result r = wait_for(pid, TIME_LIMIT_S);
+    EXPECT_EQ(r.signal, c.signal) << c.name << ": status " << r.status << " (-2: still running)";
+    EXPECT_EQ(r.status, c.status) << c.name;
+    EXPECT_EQ(read_all(err[0]), c.err) << c.name;
+    wait_for(writer, TIME_LIMIT_S);
+  }
+}
+
+// A record longer than one atomic pipe write (here about 20 KB, for an argument with a
+// long unread tail) to a reader that takes it in small pieces: a write that the pipe
+// takes only in part must be continued, never cut.
+TEST_F(FilterProgram, ALongRecordArrivesWholeThroughANarrowPipe) {
+  const std::string argument = "8.13" + std::string(10000, 'x');
+  int out[2];
   ASSERT_EQ(pipe(out), 0);
-  ASSERT_EQ(pipe(err), 0);
-  const pid_t writer = endless_writer(in[1], "8.13\n");
-  const pid_t pid = start_pllcfg({"--json"}, in[0], out[1], err[1], NO_SETUP);
-  close(in[0]);
-  close(in[1]);
+  fcntl(out[1], F_SETPIPE_SZ, 4096);
+  fcntl(out[1], F_SETFL, fcntl(out[1], F_GETFL) | O_NONBLOCK);
+  const pid_t pid = start_pllcfg({"--json", argument}, -1, out[1], 2, NO_SETUP);
   close(out[1]);
-  close(err[1]);
-  EXPECT_EQ(read_line(out[0], TIME_LIMIT_S), frequency_record("8.13").line + "\n");
+  std::string got;
+  char piece[100];
+  for (ssize_t n; (n = read(out[0], piece, sizeof piece)) > 0;) {
+    got.append(piece, static_cast<std::size_t>(n));
+    usleep(200);
+  }
   close(out[0]);
-  const program_result r = wait_for(pid, TIME_LIMIT_S);
-  EXPECT_EQ(r.signal, SIGPIPE) << "status " << r.status << " (-2: still running)";
-  EXPECT_EQ(read_all(err[0]), "");
-  wait_for(writer, TIME_LIMIT_S);
+  const std::string expected = frequency_record(argument).line + "\n";
+  EXPECT_GT(expected.size(), 16384u);
+  EXPECT_EQ(got.size(), expected.size());
+  EXPECT_TRUE(got == expected);
+  EXPECT_EQ(wait_for(pid, TIME_LIMIT_S).status, 0);
 }
 
 TEST_F(FilterProgram, AFullDiskStopsAnEndlessInputAtOnce) {

@@ -163,14 +163,20 @@ TEST(Program, TextAfterTheNumberIsNamedOnStandardError) {
       {"2.5E+", "2.5", nullptr},
       {"abc", "abc", nullptr},
   };
-  for (const auto& c : cases) {
-    const program_result r = run_pllcfg({c.arg});
-    const program_result expected = run_pllcfg({c.same_as});
-    EXPECT_EQ(r.out, expected.out) << "argument " << c.arg;
-    EXPECT_EQ(r.status, expected.status) << "argument " << c.arg;
-    EXPECT_EQ(r.err,
-              c.warning == nullptr ? "" : std::string("pllcfg: warning: ") + c.warning + "\n")
-        << "argument " << c.arg;
+  // Both text forms; the JSON forms name it in a field of the record.
+  for (const std::vector<std::string>& options : {std::vector<std::string>{}, {"--best"}}) {
+    for (const auto& c : cases) {
+      std::vector<std::string> args = options, same = options;
+      args.push_back(c.arg);
+      same.push_back(c.same_as);
+      const program_result r = run_pllcfg(args);
+      const program_result expected = run_pllcfg(same);
+      SCOPED_TRACE((options.empty() ? "" : "--best ") + std::string("argument ") + c.arg);
+      EXPECT_EQ(r.out, expected.out);
+      EXPECT_EQ(r.status, expected.status);
+      EXPECT_EQ(r.err,
+                c.warning == nullptr ? "" : std::string("pllcfg: warning: ") + c.warning + "\n");
+    }
   }
   // A long argument is shown cut.
   const program_result long_one = run_pllcfg({"8.13" + std::string(100, '0') + "MHz"});
@@ -184,7 +190,10 @@ TEST(Program, OptionsAfterTheFrequencyGetAHint) {
     const char* hint;  // nullptr: nothing on standard error
   } cases[] = {
       {{"8.13", "--json"}, "pllcfg: options go before the frequency: pllcfg --json 8.13\n"},
+      {{"8.13", "--best"}, "pllcfg: options go before the frequency: pllcfg --best 8.13\n"},
       {{"8.13", "--help"}, "pllcfg: options go before the frequency: pllcfg --help 8.13\n"},
+      {{"8.13", "-h"}, "pllcfg: options go before the frequency: pllcfg -h 8.13\n"},
+      {{"8.13", "--version"}, "pllcfg: options go before the frequency: pllcfg --version 8.13\n"},
       {{"8.13", "808", "--best"},
        "pllcfg: options go before the frequency: pllcfg --best 8.13 808\n"},
       {{"--best", "8.13", "-h"},
@@ -192,12 +201,21 @@ TEST(Program, OptionsAfterTheFrequencyGetAHint) {
       {{"8.13", "MHz"}, nullptr},
       {{"-1", "2"}, nullptr},
       {{"--best"}, nullptr},
+      // Options already in front: the hint would only repeat the command.
+      {{"--best", "8.13", "808"}, nullptr},
   };
   for (const auto& c : cases) {
     const program_result r = run_pllcfg(c.args);
     EXPECT_EQ(r.out, USAGE) << c.args[0] << " " << c.args[1];
     EXPECT_EQ(r.err, c.hint == nullptr ? "" : c.hint) << c.args[0] << " " << c.args.back();
     EXPECT_EQ(r.status, 2) << c.args[0];
+  }
+  // The JSON forms read every word after the options as a frequency, and say so.
+  for (const char* option : {"--best", "--json", "--help", "-h", "--version"}) {
+    const program_result r = run_pllcfg({"--json", "8.13", option});
+    EXPECT_EQ(r.err, std::string("pllcfg: options go before the frequencies; '") + option +
+                         "' is read as a frequency\n");
+    EXPECT_EQ(r.status, 2) << option;
   }
 }
 

@@ -8,25 +8,15 @@
 #include <io.h>
 #endif
 
-namespace {
-
-#ifdef SIGPIPE
-bool sigpipe_blocked() {
-  sigset_t blocked;
-  return sigprocmask(SIG_BLOCK, nullptr, &blocked) == 0 && sigismember(&blocked, SIGPIPE) == 1;
-}
-#endif
-
-}  // namespace
-
 int main(int argc, char** argv) {
 #ifdef SIGPIPE
   // A reader that has gone away must show up as a write error (EPIPE), which the output
   // layer reports or, for the forms for scripts, ends the process by SIGPIPE after all:
-  // but only where SIGPIPE would have ended it anyway. A caller that ignores or blocks
-  // it (a daemon, a subprocess that inherits SIG_IGN) asks for the write error instead.
-  const bool sigpipe_default = std::signal(SIGPIPE, SIG_IGN) == SIG_DFL && !sigpipe_blocked();
-  console_allow_death_by_sigpipe(sigpipe_default);
+  // but only where SIGPIPE would have ended it anyway. A caller that ignores it (a
+  // daemon, a subprocess that inherits SIG_IGN) asks for the write error instead; one
+  // that blocks it gets the same, as the raised signal only waits and the run goes on
+  // to report the error.
+  console_allow_death_by_sigpipe(std::signal(SIGPIPE, SIG_IGN) == SIG_DFL);
 #endif
 #ifdef SIGXFSZ
   // Likewise a file-size limit (ulimit -f): a write error with its message and status,
