@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -11,7 +12,8 @@
 
 namespace {
 
-pllcfg_result solved(const std::string& text, pllcfg_plan plan = PLLCFG_PLAN_CONTRACT) {
+// The text must outlive the record, which points into it: a literal or a kept string.
+pllcfg_result solved(std::string_view text, pllcfg_plan plan = PLLCFG_PLAN_CONTRACT) {
   pllcfg_result r;
   pllcfg_result_init(&r);
   pllcfg_solve(text.data(), text.size(), plan, &r);
@@ -59,6 +61,47 @@ TEST(Api, TheRecordOfOneFrequency) {
   EXPECT_EQ(none.N1, 0u);
   EXPECT_EQ(solved("abc").number, nullptr);
   EXPECT_EQ(solved("8.13 ").unread_length, 0u);  // trailing blanks are not unread text
+}
+
+// Input 2's error against the decimal exactly as typed, the one measure both plans share;
+// the expected doubles are Python's Fraction of the exact ratio, rounded once.
+TEST(Api, ErrorAndWindowAsTyped) {
+  constexpr double ANY = -2.0;  // not compared
+  static const struct {
+    const char* text;
+    pllcfg_plan plan;
+    double typed_error_ppm, error_ppm;
+    int outside;
+  } cases[] = {
+      // The contract reads 155.52 as 155.520004: its own figure is against that.
+      {"155.52", PLLCFG_PLAN_CONTRACT, 0.027556335069161993, 8.423549692017442e-05, 0},
+      {"8.13", PLLCFG_PLAN_CONTRACT, 0.03427809475493733, 0.020201720563928192, 0},
+      {"155.52", PLLCFG_PLAN_BEST, 0.0, 0.0, 0},
+      {"0.061751", PLLCFG_PLAN_CONTRACT, 0.06962000518933822, 0.060176078993331245, 0},
+      // N1 puts the float's fosc in the window, and 0.009053 x N1 under 4850 MHz.
+      {"0.009053", PLLCFG_PLAN_CONTRACT, 19.173924967083032, ANY, 1},
+      {"0.009053", PLLCFG_PLAN_BEST, ANY, ANY, 0},
+      // More digits than the exact reading keeps: no exact F, no figure.
+      {"8.1300000000000000001", PLLCFG_PLAN_CONTRACT, -1.0, 0.020201720563928192, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.plan == PLLCFG_PLAN_BEST ? "--best " : "") + c.text);
+    const pllcfg_result r = solved(c.text, c.plan);
+    ASSERT_EQ(r.status, PLLCFG_OK);
+    if (c.typed_error_ppm != ANY) {
+      EXPECT_EQ(r.typed_error_ppm, c.typed_error_ppm);
+    }
+    if (c.error_ppm != ANY) {
+      EXPECT_EQ(r.error_ppm, c.error_ppm);
+    }
+    if (c.plan == PLLCFG_PLAN_BEST) {
+      EXPECT_EQ(r.typed_error_ppm, r.error_ppm);
+    }
+    EXPECT_EQ(r.typed_fosc_outside_window, c.outside);
+    const std::string line = json_of(r);
+    EXPECT_EQ(line.find("\"typed_fosc_outside_window\":true") != std::string::npos, c.outside == 1);
+    EXPECT_EQ(line.find("\"typed_error_ppm\"") != std::string::npos, r.typed_error_ppm >= 0.0);
+  }
 }
 
 TEST(Api, StatusesTextsAndVersion) {

@@ -26,14 +26,16 @@ TEST(JsonRecord, ExactBytes) {
       {"8.13", 0,
        R"({"argument":"8.13","status":0,"frequency_mhz":8.130000114440918,)"
        R"("fosc_mhz":4878.000068664551,"f3_khz":2.123269813121159,)"
-       R"("lbw_khz":0.08493079252484635,"error_ppm":0.020201720563928192,"N1":600,"N1_HS":6,)"
+       R"("lbw_khz":0.08493079252484635,"error_ppm":0.020201720563928192,)"
+       R"("typed_error_ppm":0.03427809475493733,"N1":600,"N1_HS":6,)"
        R"("NC1_LS":100,"N2":2297400,"N2_HS":4,"N2_LS":574350,"N31":3829,"N32":53825,)"
        R"("N33":3829,"N34":3829,"output_low_speed_dividers":[100,100,100,100],)"
        R"("input_range_codes":[0,3,0,0]})"},
       // Whole values keep a ".0", so a reader sees a double; an error of exactly zero.
       {"808", 0,
        R"({"argument":"808","status":0,"frequency_mhz":808.0,"fosc_mhz":5656.0,"f3_khz":5.0,)"
-       R"("lbw_khz":0.2,"error_ppm":0.0,"N1":7,"N1_HS":7,"NC1_LS":1,"N2":1131200,"N2_HS":4,)"
+       R"("lbw_khz":0.2,"error_ppm":0.0,"typed_error_ppm":0.0,"N1":7,"N1_HS":7,"NC1_LS":1,)"
+       R"("N2":1131200,"N2_HS":4,)"
        R"("N2_LS":282800,"N31":161600,"N32":22857,"N33":161600,"N34":161600,)"
        R"("output_low_speed_dividers":[1,1,1,1],"input_range_codes":[5,3,5,5]})"},
       {"0.0095", 1,

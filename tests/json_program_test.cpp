@@ -233,7 +233,8 @@ TEST(ProgramJson, UnreadTextIsAFieldOfItsOwn) {
 TEST(ProgramJson, BestPlanInEitherOrderAndFromStandardInput) {
   const std::string expected =
       R"({"argument":"8.13","status":0,"plan":"best","frequency_mhz":8.13,"fosc_mhz":4878.0,)"
-      R"("f3_khz":15.0,"lbw_khz":0.6,"error_ppm":0.0,"N1":600,"N1_HS":6,"NC1_LS":100,)"
+      R"("f3_khz":15.0,"lbw_khz":0.6,"error_ppm":0.0,"typed_error_ppm":0.0,"N1":600,"N1_HS":6,)"
+      R"("NC1_LS":100,)"
       R"("N2":325200,"N2_HS":4,"N2_LS":81300,"N31":542,"N32":7619,"N33":542,"N34":542,)"
       R"("output_low_speed_dividers":[100,100,100,100],"input_range_codes":[0,3,0,0]})"
       "\n"

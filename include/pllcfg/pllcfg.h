@@ -124,6 +124,17 @@ typedef struct pllcfg_result {
   uint32_t N31, N32, N33, N34; /* inputs 1-4; N31 x N1 = N2 */
   uint32_t output_low_speed_dividers[4];
   int32_t input_range_codes[4]; /* 0 below 27 MHz, then 54, 105, 215, 435; else 5 */
+  /* Input 2's error in ppm against F exactly as typed, |114.285 x N31 / N32 - F| / F
+   * for the decimal text itself, computed exactly and rounded once: the one measure on
+   * which the two plans compare (for the best plan it is error_ppm; the contract's
+   * error_ppm is against F as read in single precision). -1 for a text of more than 19
+   * significant digits, which has no exact F here. */
+  double typed_error_ppm;
+  /* 1 when fosc for F exactly as typed, F x N1, lies outside 4850 to 5670 MHz. The
+   * contract's plan keeps fosc in the window for F as read in single precision; for a
+   * few texts the decimal typed lies just outside it (28 of the 992,001 texts of the
+   * 1 Hz steps from 0.008 to 1 MHz, by at most 43 ppb). Never for the best plan. */
+  int32_t typed_fosc_outside_window;
 } pllcfg_result;
 
 /* Clears `result` and sets its size: call it once before the first pllcfg_solve. */

@@ -149,6 +149,9 @@ pllcfg_status pllcfg_solve(const char* text, size_t length, pllcfg_plan plan,
     r.frequency_mhz = p.out_freq[0];
     if (solved == 0) {
       fill_solution(r, p, values);
+      r.typed_error_ppm = check.exact_known ? exact_error_ppm(check.exact, p.N31, p.N32) : -1.0;
+      r.typed_fosc_outside_window =
+          check.exact_known && !exact_fosc_in_window(check.exact, p.N1) ? 1 : 0;
     } else {
       // The stage that failed left its sentinel; only the contract's walk has two.
       r.status =

@@ -188,7 +188,8 @@ void neighbours(u128 n, u128 m, std::uint64_t most_p, std::uint64_t most_q, frac
 
 // |114.285 x n31 / n32 - F| x 1000 x scale x n32, whose ratio to n32 orders the errors:
 // |1000 x digits x n32 - 114285 x scale x n31|. Both terms are below 2^89 (digits <
-// 10^19, n32 <= 57,142, scale x n31 <= 500 x digits).
+// 10^19, n32 <= 57,142, scale x n31 <= 500 x digits; for the contract's plan, whose f3
+// bound is on F as read in single precision, 500.0001 x digits).
 u128 error_numerator(const frequency& f, std::uint64_t n31, std::uint64_t n32) {
   const u128 output = f.scale * REFERENCE_INPUT_KHZ * n31;
   const u128 request = f.digits * KHZ_PER_MHZ * n32;
@@ -293,13 +294,24 @@ int best_plan(const exact_mhz& requested, divider_plan& plan, solver_values& val
   plan.in_rate_code[1] = input_rate_code(REFERENCE_INPUT_MHZ);
 
   // Each printed value the double nearest its exact ratio: fosc = F x N1,
-  // f3 = 1000 x F / N31 kHz, LBW = f3 / 25, and the error in ppm,
-  // 10^6 x |114.285 x N31 / N32 - F| / F = 1000 x error_numerator / (digits x N32).
+  // f3 = 1000 x F / N31 kHz, LBW = f3 / 25, and the error in ppm.
   values.fosc = nearest_double(f.digits * plan.N1, f.scale);
   values.f3 = nearest_double(f.digits * KHZ_PER_MHZ, f.scale * best.n31);
   values.lbw = nearest_double(f.digits * (KHZ_PER_MHZ / 25), f.scale * best.n31);
-  values.error_ppm = nearest_double(best.error * 1000, f.digits * best.n32);
+  values.error_ppm = exact_error_ppm(requested, best.n31, best.n32);
   return 0;
+}
+
+double exact_error_ppm(const exact_mhz& requested, std::uint64_t n31, std::uint64_t n32) {
+  const frequency f{requested.digits, power_of_ten(requested.decimals)};
+  // 10^6 x |114.285 x N31 / N32 - F| / F = 1000 x error_numerator / (digits x N32).
+  return nearest_double(error_numerator(f, n31, n32) * 1000, f.digits * n32);
+}
+
+bool exact_fosc_in_window(const exact_mhz& requested, std::uint32_t n1) {
+  const frequency f{requested.digits, power_of_ten(requested.decimals)};
+  const u128 oscillator = f.digits * n1;  // x scale; below 2^64 x 2^20
+  return oscillator >= f.scale * WINDOW_MIN_MHZ && oscillator <= f.scale * WINDOW_MAX_MHZ;
 }
 
 }  // namespace pllcfg

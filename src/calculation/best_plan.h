@@ -33,4 +33,11 @@ inline constexpr int MAX_EXACT_DECIMALS = 21;
 // or 1 with N2 at NO_N2 when no valid set exists.
 int best_plan(const exact_mhz& requested, divider_plan& plan, solver_values& values);
 
+// Input 2's error in ppm for the input dividers N31 and N32 of either plan against
+// `requested` exactly, 10^6 x |114.285 x N31 / N32 - F| / F: the double nearest it.
+double exact_error_ppm(const exact_mhz& requested, std::uint64_t n31, std::uint64_t n32);
+
+// Whether fosc = F x N1 lies in the oscillator window for `requested` exactly.
+bool exact_fosc_in_window(const exact_mhz& requested, std::uint32_t n1);
+
 }  // namespace pllcfg

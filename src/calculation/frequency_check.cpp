@@ -43,11 +43,23 @@ int compare_exact(const exact_decimal& value, std::uint64_t bound, std::int64_t 
   return value.more ? 1 : 0;
 }
 
+// An accepted value as digits / 10^decimals, when it has at most MAX_EXACT_DIGITS
+// significant digits. Accepted values lie within 0.008 and 808 or a float's rounding of
+// them, so an exponent of at least 0 leaves a whole number of at most 808, and decimals
+// are at most MAX_EXACT_DECIMALS (19 digits from the 10^-3 place).
+bool exact_value(const exact_decimal& exact, exact_mhz& value) {
+  if (exact.more || exact.negative || exact.digits == 0) return false;
+  std::uint64_t digits = exact.digits;
+  for (std::int64_t e = exact.exponent; e > 0; --e) digits *= 10;
+  value = {digits, static_cast<int>(exact.exponent < 0 ? -exact.exponent : 0)};
+  return true;
+}
+
 }  // namespace
 
 frequency_check check_frequency(std::string_view argument) {
   const frequency_argument read = read_frequency_argument(argument);
-  frequency_check check{PLLCFG_NOT_A_FLOAT, 0.0, {}, {}, {}};
+  frequency_check check{PLLCFG_NOT_A_FLOAT, 0.0, {}, false, {}, {}};
   describe_reading(check, read, argument);
   if (!read.is_number) return check;
   const double requested = read.mhz;
@@ -58,13 +70,14 @@ frequency_check check_frequency(std::string_view argument) {
   } else {
     check.status = PLLCFG_OK;
     check.mhz = requested;
+    check.exact_known = exact_value(read.exact, check.exact);
   }
   return check;
 }
 
 frequency_check check_exact_frequency(std::string_view argument) {
   const frequency_argument read = read_frequency_argument(argument);
-  frequency_check check{PLLCFG_NOT_A_FLOAT, 0.0, {}, {}, {}};
+  frequency_check check{PLLCFG_NOT_A_FLOAT, 0.0, {}, false, {}, {}};
   describe_reading(check, read, argument);
   if (!read.is_number) return check;
   const exact_decimal& exact = read.exact;
@@ -76,11 +89,7 @@ frequency_check check_exact_frequency(std::string_view argument) {
   } else if (exact.more) {
     check.status = PLLCFG_TOO_MANY_DIGITS;
   } else {
-    // In range: an exponent of at least 0 leaves a whole number of at most 808, and
-    // decimals are at most MAX_EXACT_DECIMALS (19 digits from the 10^-3 place).
-    std::uint64_t digits = exact.digits;
-    for (std::int64_t e = exact.exponent; e > 0; --e) digits *= 10;
-    check.exact = {digits, static_cast<int>(exact.exponent < 0 ? -exact.exponent : 0)};
+    check.exact_known = exact_value(exact, check.exact);
     check.status = PLLCFG_OK;
     check.mhz = static_cast<double>(read.mhz);
   }

@@ -18,7 +18,8 @@ inline constexpr float HIGHEST_MHZ = 808.0f;
 struct frequency_check {
   pllcfg_status status;     // PLLCFG_OK when accepted, else which message refuses it
   double mhz;               // the requested frequency F when accepted
-  exact_mhz exact;          // F as typed, for the best plan (check_exact_frequency only)
+  exact_mhz exact;          // F exactly as typed, when exact_known
+  bool exact_known;         // F as typed has at most MAX_EXACT_DIGITS significant digits
   std::string_view number;  // the text of the number read, empty when none was
   std::string_view unread;  // the text after it when that is more than blanks, else empty
 };

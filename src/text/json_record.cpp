@@ -25,6 +25,8 @@ void add_solution(ordered_json& record, const pllcfg_result& r) {
   record["f3_khz"] = r.f3_khz;
   record["lbw_khz"] = r.lbw_khz;
   record["error_ppm"] = r.error_ppm;
+  if (r.typed_error_ppm >= 0.0) record["typed_error_ppm"] = r.typed_error_ppm;
+  if (r.typed_fosc_outside_window != 0) record["typed_fosc_outside_window"] = true;
   record["N1"] = r.N1;
   record["N1_HS"] = r.N1_HS;
   record["NC1_LS"] = r.NC1_LS;
