@@ -7,11 +7,14 @@ Every argument (one a line of the files) runs through the page's own calculate()
 page load, and for each plan the page shows (the contract's walk and the best) the
 report text, the status line, the warning, the JSON copy and the diagram must match what
 PLLCFG prints for the same argument (`PLLCFG ARG` and `PLLCFG --best ARG`), and the line
-comparing the plans must give both plans' error and f3. A handful of real addresses then
-check how the page reads ?f= and &plan= (plus signs, empty values, percent escapes,
-markup shown as text), that the diagram file DIAGRAM shows the values the page draws for
-8.13 MHz, and that at 375 px the report wraps inside its box, nothing runs past the
-screen, and the diagram's labels are at least 10 px.
+comparing the plans must give both plans' error against the frequency as typed and f3.
+A handful of real addresses then check how the page reads ?f= and &plan= (plus signs,
+empty values, percent escapes, markup shown as text), and that the diagram file DIAGRAM
+shows the values the page draws for 8.13 MHz. Last, the page at 375 px: the report wraps
+inside its box, nothing runs past the screen, each plan's label stays on its radio
+button's line, no code in the note is split, the diagram's labels are at least 10 px and
+a cue says it scrolls, every text has at least 4.5:1 contrast, and switching the plan
+rewrites the address at once.
 """
 import html
 import html.parser
@@ -104,11 +107,25 @@ def comparison(expected):
         if status != 0:
             parts.append("%s: %s" % (name, "no solution" if status == 1 else "refused"))
             continue
-        error = json.loads(line)["error_ppm"]
+        error = json.loads(line).get("typed_error_ppm")
         f3 = re.search(r"f3=([0-9.]+)KHz", report).group(1)
-        parts.append("%s: input-2 error %s ppm, f3 %s kHz"
-                     % (name, "0" if error == 0 else to_precision_3(error), f3))
-    return "; ".join(parts)
+        said = ("unknown (over 19 digits)" if error is None else
+                ("0" if error == 0 else to_precision_3(error)) + " ppm")
+        parts.append("%s %s, f3 %s kHz" % (name, said, f3))
+    return "Input-2 error against the frequency as typed: " + "; ".join(parts)
+
+
+OUTSIDE_WINDOW = ("fosc is in its window for the frequency as read in single precision, not "
+                  "for the decimal as typed: the contract keeps its plan as it is.")
+
+
+def warning_shown(warning, status, line):
+    """The page's warning line: the command line's, and the window note for a record
+    that carries the flag."""
+    said = [warning] if warning else []
+    if status == 0 and json.loads(line).get("typed_fosc_outside_window"):
+        said.append(OUTSIDE_WINDOW)
+    return " ".join(said)
 
 
 def plan_texts(report):
@@ -173,7 +190,8 @@ def check_every_argument(page, pllcfg, arguments, user_data_dir):
                    for plan in ("contract", "best")}
         for plan in ("contract", "best"):
             status, report, warning, json_line = printed[plan]
-            expected = {"report": report, "status": status, "warning": warning,
+            expected = {"report": report, "status": status,
+                        "warning": warning_shown(warning, status, json_line),
                         "json": json_line, "compare": comparison(printed),
                         "plan": plan_texts(report) if status == 0 else None}
             got = dict(shown[plan], status=STATUS_OF_CLASS.get(shown[plan]["status"],
@@ -213,6 +231,7 @@ def check_addresses(page, pllcfg, diagram, user_data_dir):
         ("?f=%ZZ", "%ZZ"),
         ("?f=8.13&plan=best", "8.13"),
         ("?plan=best&f=148%2C5", "148,5"),
+        ("?f=0.009053", "0.009053"),
     ]
     for query, argument in addresses:
         url = "file://" + os.path.abspath(page) + query.replace(" ", "%20")
@@ -226,6 +245,9 @@ def check_addresses(page, pllcfg, diagram, user_data_dir):
             continue
         plan = "best" if "plan=best" in query else "contract"
         status, expected, warning = command_line(pllcfg, argument, plan)
+        line = subprocess.run([pllcfg, "--json"] + PLAN_OPTIONS[plan] + [argument],
+                              capture_output=True).stdout.decode("utf-8")
+        warning = warning_shown(warning, status, line)
         got_status = STATUS_OF_CLASS.get(shown.attrs["status"].get("class"))
         got = (got_status, report, shown.text["warning"])
         if got != (status, expected, warning):
@@ -245,6 +267,34 @@ NARROW = """<!doctype html>
 <html><body><pre id="check-narrow"></pre>
 <iframe id="frame" style="width: 375px; height: 900px; border: 0" src="%s?f=8.13"></iframe>
 <script>
+// WCAG's contrast of two sRGB colours given as [r, g, b] in 0-255.
+function contrast(a, b) {
+  function luminance(c) {
+    var l = c.map(function (v) {
+      v /= 255;
+      return v <= 0.03928 ? v / 12.92 : Math.pow((v + 0.055) / 1.055, 2.4);
+    });
+    return 0.2126 * l[0] + 0.7152 * l[1] + 0.0722 * l[2];
+  }
+  var x = luminance(a), y = luminance(b);
+  return (Math.max(x, y) + 0.05) / (Math.min(x, y) + 0.05);
+}
+function rgba(text) { return text.match(/[0-9.]+/g).map(Number); }
+// The colour of an element's text as it reaches the eye, against the first background
+// behind it (the canvas's white when none): blended by its alpha and every opacity on
+// the way up.
+function seenContrast(w, element) {
+  var color = rgba(w.getComputedStyle(element).color);
+  var alpha = color.length > 3 ? color[3] : 1, behind = null;
+  for (var e = element; e && e.nodeType === 1; e = e.parentElement) {
+    var style = w.getComputedStyle(e), bg = rgba(style.backgroundColor);
+    alpha *= Number(style.opacity);
+    if (behind === null && (bg.length < 4 || bg[3] > 0)) behind = bg.slice(0, 3);
+  }
+  behind = behind || [255, 255, 255];
+  var blended = [0, 1, 2].map(function (k) { return alpha * color[k] + (1 - alpha) * behind[k]; });
+  return contrast(blended, behind);
+}
 document.getElementById('frame').addEventListener('load', function () {
   var w = this.contentWindow, d = w.document, seen = [];
   ['contract', 'best'].forEach(function (name) {
@@ -256,10 +306,45 @@ document.getElementById('frame').addEventListener('load', function () {
       var size = parseFloat(w.getComputedStyle(t).fontSize) * svg.getScreenCTM().a;
       smallest = Math.min(smallest, size);
     });
+    var diagram = d.getElementById('diagram'), cue = d.getElementById('scroll-cue');
+    // Each plan's label on one line, its radio button on the same line as its words.
+    var labels = Array.prototype.map.call(d.querySelectorAll('#plans label'), function (l) {
+      var radio = l.querySelector('input').getBoundingClientRect();
+      var lines = l.getClientRects().length;
+      var words = d.createRange();
+      words.selectNodeContents(l);
+      var rects = words.getClientRects(), last = rects[rects.length - 1];
+      return lines === 1 && Math.abs(last.bottom - radio.bottom) < radio.height;
+    });
+    var codes = Array.prototype.map.call(d.querySelectorAll('code'), function (c) {
+      return c.getClientRects().length;
+    });
+    // Every text the page may show, in both statuses' colours and with the warning.
+    var texts = ['status', 'warning', 'compare'].map(function (id) { return d.getElementById(id); })
+        .concat(Array.prototype.slice.call(d.querySelectorAll('.note, figcaption, #scroll-cue')));
+    var lowest = Infinity;
+    ['found', 'unsolved', 'refused'].forEach(function (status) {
+      d.getElementById('status').className = status;
+      d.getElementById('warning').textContent = 'a warning';
+      texts.forEach(function (t) { lowest = Math.min(lowest, seenContrast(w, t)); });
+    });
+    w.show(name);
     seen.push({plan: name, viewport: w.innerWidth, page: d.documentElement.scrollWidth,
-               report: [report.scrollWidth, report.clientWidth], smallest_label_px: smallest});
+               report: [report.scrollWidth, report.clientWidth], smallest_label_px: smallest,
+               diagram_scrolls: diagram.scrollWidth > diagram.clientWidth,
+               cue_shown: !cue.hidden && cue.getClientRects().length > 0,
+               labels_on_their_line: labels, code_lines: codes, lowest_contrast: lowest});
   });
-  document.getElementById('check-narrow').textContent = JSON.stringify(seen);
+  // A switch of plan rewrites the address at once, Calculate or not.
+  var best = d.querySelector('input[name=plan][value=best]');
+  best.checked = true;
+  best.dispatchEvent(new w.Event('change', {bubbles: true}));
+  var after_best = w.location.search;
+  var contract = d.querySelector('input[name=plan][value=contract]');
+  contract.checked = true;
+  contract.dispatchEvent(new w.Event('change', {bubbles: true}));
+  document.getElementById('check-narrow').textContent = JSON.stringify(
+      {plans: seen, address_after_switch: [after_best, w.location.search]});
 });
 </script>
 </body></html>
@@ -270,9 +355,9 @@ def check_narrow_screen(page, user_data_dir):
     narrow_page = os.path.join(os.path.dirname(os.path.abspath(page)), "pllcfg-narrow.html")
     with open(narrow_page, "w", encoding="utf-8") as f:
         f.write(NARROW % os.path.basename(page))
-    seen = json.loads(chromium("file://" + narrow_page, user_data_dir, frames=True)
-                      .text["check-narrow"])
-    for s in seen:
+    checked = json.loads(chromium("file://" + narrow_page, user_data_dir, frames=True)
+                         .text["check-narrow"])
+    for s in checked["plans"]:
         if s["viewport"] != 375:
             sys.exit("the narrow check ran at %d px, not 375" % s["viewport"])
         if s["page"] > s["viewport"]:
@@ -281,8 +366,22 @@ def check_narrow_screen(page, user_data_dir):
             sys.exit("at 375 px the %s report runs past its box: %r" % (s["plan"], s["report"]))
         if s["smallest_label_px"] < 10:
             sys.exit("at 375 px the diagram's labels shrink to %.1f px" % s["smallest_label_px"])
-    print("at 375 px the page fits, the report wraps in its box, and the smallest diagram "
-          "label is %.1f px" % min(s["smallest_label_px"] for s in seen))
+        if s["diagram_scrolls"] and not s["cue_shown"]:
+            sys.exit("at 375 px the diagram scrolls sideways with no cue that it does")
+        if not all(s["labels_on_their_line"]):
+            sys.exit("at 375 px a plan's label wraps away from its radio button: %r"
+                     % s["labels_on_their_line"])
+        if any(lines != 1 for lines in s["code_lines"]):
+            sys.exit("at 375 px a code text is split over lines: %r" % s["code_lines"])
+        if s["lowest_contrast"] < 4.5:
+            sys.exit("a text's contrast is %.2f:1, below 4.5:1" % s["lowest_contrast"])
+    if checked["address_after_switch"] != ["?f=8.13&plan=best", "?f=8.13"]:
+        sys.exit("switching the plan leaves the address at %r" % checked["address_after_switch"])
+    print("at 375 px the page fits, the report wraps in its box, labels stay with their radio "
+          "buttons, the diagram's smallest label is %.1f px with a scroll cue, the lowest text "
+          "contrast is %.1f:1, and a plan switch rewrites the address"
+          % (min(s["smallest_label_px"] for s in checked["plans"]),
+             min(s["lowest_contrast"] for s in checked["plans"])))
 
 
 def main():
