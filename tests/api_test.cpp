@@ -165,6 +165,10 @@ TEST(Api, BadCallsGetAStatusAndTouchNothing) {
     EXPECT_EQ(pllcfg_format_report(&odd, text, sizeof text, &length), PLLCFG_INVALID_ARGUMENT);
     EXPECT_EQ(pllcfg_format_json(&odd, text, sizeof text, &length), PLLCFG_INVALID_ARGUMENT);
   }
+  pllcfg_result pointless = good;
+  pointless.unread = nullptr;
+  pointless.unread_length = 3;
+  EXPECT_EQ(pllcfg_format_json(&pointless, text, sizeof text, &length), PLLCFG_INVALID_ARGUMENT);
   pllcfg_result unsized = good;
   unsized.size = 16;
   EXPECT_EQ(pllcfg_format_json(&unsized, text, sizeof text, &length), PLLCFG_INVALID_ARGUMENT);

@@ -173,7 +173,8 @@ PLLCFG_API pllcfg_status pllcfg_solve(const char* text, size_t length, pllcfg_pl
  * without the NUL, and return PLLCFG_OK. When it does not, they write only an empty
  * string (capacity > 0), still set *length, and return PLLCFG_BUFFER_TOO_SMALL: call
  * with NULL and 0 to learn the length. PLLCFG_INVALID_ARGUMENT for a NULL result, a
- * NULL buffer with a capacity, or a result of an unknown status. */
+ * NULL buffer with a capacity, a result of an unknown status or plan, or a text part
+ * that is NULL with a length. */
 PLLCFG_API pllcfg_status pllcfg_format_report(const pllcfg_result* result, char* buffer,
                                               size_t capacity, size_t* length);
 

@@ -80,10 +80,15 @@ pllcfg_status deliver(std::string_view text, char* buffer, std::size_t capacity,
   return PLLCFG_OK;
 }
 
+// A part of the text as a caller may have set it: NULL only when empty.
+bool text_part(const char* data, std::size_t length) { return data != nullptr || length == 0; }
+
 // The checks both formatting calls make before they format.
 bool readable(const pllcfg_result* result, char* buffer, std::size_t capacity, pllcfg_result& r) {
   return result != nullptr && (buffer != nullptr || capacity == 0) && read_result(result, r) &&
-         is_program_status(r.status) && known_plan(r.plan);
+         is_program_status(r.status) && known_plan(r.plan) &&
+         text_part(r.argument, r.argument_length) && text_part(r.number, r.number_length) &&
+         text_part(r.unread, r.unread_length);
 }
 
 }  // namespace
