@@ -10,7 +10,6 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/time.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -74,36 +73,34 @@ TEST(ConsolePrint, NothingFollowsAFailedWrite) {
 
 #ifndef _WIN32
 // A signal that interrupts a read (a caller's SIGALRM or SIGCHLD, with a handler that
-// does not restart calls) must not end the input: the read is tried again.
+// does not restart calls) must not end the input: the read is tried again. The handler
+// itself brings the data, on its third call, so the read is interrupted twice first.
 volatile sig_atomic_t interruptions = 0;
+int pipe_for_handler = -1;
 
 TEST(ConsoleRead, AnInterruptedReadIsTriedAgain) {
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
+  pipe_for_handler = fds[1];
   struct sigaction counting {
   }, previous{};
-  counting.sa_handler = [](int) { interruptions = interruptions + 1; };
+  counting.sa_handler = [](int) {
+    interruptions = interruptions + 1;
+    if (interruptions == 3) (void)!write(pipe_for_handler, "8.13\n", 5);
+  };
   sigemptyset(&counting.sa_mask);
   counting.sa_flags = 0;  // no SA_RESTART: the read fails with EINTR
   ASSERT_EQ(sigaction(SIGALRM, &counting, &previous), 0);
-  // The data comes from another process, well after the signals.
-  const pid_t writer = fork();
-  if (writer == 0) {
-    usleep(400000);
-    (void)!write(fds[1], "8.13\n", 5);
-    _exit(0);
-  }
-  close(fds[1]);
-  itimerval every_50ms{{0, 50000}, {0, 50000}};
-  setitimer(ITIMER_REAL, &every_50ms, nullptr);
+  itimerval every_20ms{{0, 20000}, {0, 20000}};
+  setitimer(ITIMER_REAL, &every_20ms, nullptr);
   char buffer[16];
   const long got = console_read_from(fds[0], buffer, sizeof buffer);
   itimerval off{};
   setitimer(ITIMER_REAL, &off, nullptr);
   sigaction(SIGALRM, &previous, nullptr);
-  waitpid(writer, nullptr, 0);
   close(fds[0]);
-  EXPECT_GT(interruptions, 0) << "the read was never interrupted: the test proves nothing";
+  close(fds[1]);
+  EXPECT_GE(interruptions, 3);
   ASSERT_EQ(got, 5);
   EXPECT_EQ(std::string(buffer, 5), "8.13\n");
 }
