@@ -5,6 +5,8 @@
 #   sh scripts/install-packages.sh test       those, GoogleTest, the manual-page linters, and
 #                                             a C compiler and pkg-config for the library's
 #                                             C programs
+#   sh scripts/install-packages.sh python    the compiler and CMake, and Debian's Python with
+#                                             what the Python package builds and tests with
 #   sh scripts/install-packages.sh LEG        what one leg of .ci/run needs
 # Runs apt-get directly as root, through sudo otherwise; without either it names the
 # packages and fails.
@@ -23,6 +25,8 @@ packages_for() {
     i686) echo "$(packages_for test) g++-i686-linux-gnu qemu-user" ;;
     windows) echo "$(packages_for test) g++-mingw-w64-x86-64-posix wine wine64 zip unzip" ;;
     package) echo "$(packages_for build) dpkg-dev man-db lintian gcc pkgconf" ;;
+    python) echo "$(packages_for build) python3-dev python3-venv python3-pybind11 pybind11-dev" \
+      python3-setuptools python3-wheel python3-build python3-pytest ;;
     fresh) echo debootstrap ;;
     web) echo "$(packages_for build) emscripten chromium" ;;
     *) echo "install-packages.sh: unknown use '$1'" >&2; exit 2 ;;

@@ -1,0 +1,239 @@
+"""The divider ratios of the Si5328 clock multiplier for one output frequency in MHz.
+
+A thin layer on the pllcfg C library: each call gives exactly what the program gives for
+the same frequency, its ``--json`` record and its printed report.
+
+    >>> import pllcfg
+    >>> record = pllcfg.solve("8.13")
+    >>> record.N1_HS, record.NC1_LS, record.N2_HS, record.N2_LS, record.N31
+    (6, 100, 4, 574350, 3829)
+    >>> pllcfg.solve("8.13", plan="best").N2_LS
+    81300
+"""
+
+from __future__ import annotations
+
+import dataclasses
+import decimal
+import json
+import warnings
+from typing import Any, Iterable, List, Literal, Optional, Tuple, Union, overload
+
+from . import _native
+
+__version__: str = _native.version
+
+__all__ = [
+    "Error",
+    "Frequency",
+    "FrequencyError",
+    "NoSolutionError",
+    "Plan",
+    "Record",
+    "UnreadTextWarning",
+    "solve",
+    "solve_many",
+]
+
+#: What ``solve`` reads: a text exactly as the program reads its argument, or a number,
+#: taken as its shortest decimal text (``solve(8.13)`` is ``solve("8.13")``).
+Frequency = Union[str, bytes, int, float, decimal.Decimal]
+#: "contract": the register contract's walk, as ``pllcfg F`` prints it. "best": as
+#: ``pllcfg --best F``, the valid divider set whose input 2 comes closest to F as typed.
+Plan = Literal["contract", "best"]
+
+# Beyond this many places either side of the point, a number is written with an
+# exponent, which the program reads as well; the range ends long before.
+_MOST_PLACES = 30
+
+
+class Error(Exception):
+    """A frequency the program answers with a message instead of a report.
+
+    ``message`` is the program's message, ``status`` its exit status (1 or 2),
+    ``argument`` the text read, ``report`` what the program prints on standard output,
+    and ``as_dict()`` its ``--json`` record.
+    """
+
+    def __init__(self, record: dict[str, Any], report: str) -> None:
+        super().__init__(record["error"])
+        self.message: str = record["error"]
+        self.status: int = record["status"]
+        self.argument: str = record["argument"]
+        self.report: str = report
+        self._record = record
+
+    def as_dict(self) -> dict[str, Any]:
+        """The ``--json`` record the program prints for this frequency."""
+        return json.loads(json.dumps(self._record))
+
+
+class FrequencyError(Error, ValueError):
+    """The text is no number, or a number outside 0.008 to 808 MHz (status 2)."""
+
+
+class NoSolutionError(Error):
+    """The register contract's walk finds no divider set (status 1); the best plan has one."""
+
+
+class UnreadTextWarning(UserWarning):
+    """Text after the number was not read; the program's warning names it."""
+
+
+@dataclasses.dataclass(frozen=True)
+class Record:
+    """One frequency solved: the ``--json`` record's fields, by their names.
+
+    Frequencies are in MHz, f3 and LBW in kHz, errors in ppm, each the double the
+    program prints. ``error_ppm`` is input 2's error against the frequency as the plan
+    reads it (single precision for the contract), ``typed_error_ppm`` against the decimal
+    exactly as typed: the one on which the plans compare.
+    """
+
+    argument: str
+    status: int
+    #: The text after the number that was not read, or None.
+    unread: Optional[str]
+    frequency_mhz: float
+    fosc_mhz: float
+    f3_khz: float
+    lbw_khz: float
+    error_ppm: float
+    #: None for a text of more than 19 significant digits.
+    typed_error_ppm: Optional[float]
+    #: The contract's fosc for the frequency as typed lies just outside 4850 to 5670 MHz.
+    typed_fosc_outside_window: bool
+    N1: int
+    N1_HS: int
+    NC1_LS: int
+    N2: int
+    N2_HS: int
+    N2_LS: int
+    N31: int
+    N32: int
+    N33: int
+    N34: int
+    output_low_speed_dividers: Tuple[int, int, int, int]
+    input_range_codes: Tuple[int, int, int, int]
+    #: The plan that chose the dividers.
+    plan: Plan
+    #: The exact text the program prints: banner and register report, CR LF line ends.
+    report: str = dataclasses.field(repr=False)
+    #: The ``--json`` record line, without its line feed.
+    json: str = dataclasses.field(repr=False)
+
+    def as_dict(self) -> dict[str, Any]:
+        """The ``--json`` record the program prints for this frequency."""
+        return json.loads(self.json)
+
+
+def _decimal_text(number: decimal.Decimal) -> bytes:
+    if not number.is_finite():
+        return str(number).encode()
+    sign, digits, exponent = number.as_tuple()
+    while len(digits) > 1 and digits[-1] == 0:  # 8.130 is 8.13
+        digits, exponent = digits[:-1], int(exponent) + 1
+    shortest = decimal.Decimal((sign, digits, exponent))
+    if -_MOST_PLACES <= shortest.adjusted() <= _MOST_PLACES:
+        return format(shortest, "f").encode()
+    return str(shortest).encode()
+
+
+def _text_of(frequency: Frequency) -> bytes:
+    if isinstance(frequency, str):
+        # Bytes that came in undecodable (os.fsdecode, sys.argv) go back as they were.
+        return frequency.encode("utf-8", "surrogateescape")
+    if isinstance(frequency, (bytes, bytearray, memoryview)):
+        return bytes(frequency)
+    if isinstance(frequency, bool):
+        raise TypeError("a frequency is a number or a text, not a bool")
+    if isinstance(frequency, int):
+        return str(int(frequency)).encode()
+    if isinstance(frequency, float):
+        return _decimal_text(decimal.Decimal(repr(float(frequency))))
+    if isinstance(frequency, decimal.Decimal):
+        return _decimal_text(frequency)
+    raise TypeError("a frequency is a str, bytes, int, float or decimal.Decimal, not "
+                    + type(frequency).__name__)
+
+
+def _is_best(plan: Plan) -> bool:
+    if plan not in ("contract", "best"):
+        raise ValueError(f"plan must be 'contract' or 'best', not {plan!r}")
+    return plan == "best"
+
+
+def _record_of(solved: Tuple[int, bytes, bytes, bytes], plan: Plan) -> Record:
+    exit_status, printed, line, warning = solved
+    report = printed.decode("utf-8", "surrogateescape")
+    fields = json.loads(line)
+    if exit_status != 0:
+        raise (NoSolutionError if exit_status == 1 else FrequencyError)(fields, report)
+    if warning:
+        warnings.warn(warning.decode("utf-8", "replace"), UnreadTextWarning, stacklevel=3)
+    return Record(
+        argument=fields["argument"],
+        status=fields["status"],
+        unread=fields.get("unread"),
+        frequency_mhz=fields["frequency_mhz"],
+        fosc_mhz=fields["fosc_mhz"],
+        f3_khz=fields["f3_khz"],
+        lbw_khz=fields["lbw_khz"],
+        error_ppm=fields["error_ppm"],
+        typed_error_ppm=fields.get("typed_error_ppm"),
+        typed_fosc_outside_window=fields.get("typed_fosc_outside_window", False),
+        N1=fields["N1"],
+        N1_HS=fields["N1_HS"],
+        NC1_LS=fields["NC1_LS"],
+        N2=fields["N2"],
+        N2_HS=fields["N2_HS"],
+        N2_LS=fields["N2_LS"],
+        N31=fields["N31"],
+        N32=fields["N32"],
+        N33=fields["N33"],
+        N34=fields["N34"],
+        output_low_speed_dividers=tuple(fields["output_low_speed_dividers"]),
+        input_range_codes=tuple(fields["input_range_codes"]),
+        plan=plan,
+        report=report,
+        json=line.decode(),
+    )
+
+
+def solve(frequency: Frequency, plan: Plan = "contract") -> Record:
+    """Solves one frequency in MHz as ``pllcfg F`` (or ``pllcfg --best F``) does.
+
+    Raises FrequencyError (also a ValueError) for a text that is no number or out of
+    range, NoSolutionError where the contract's walk finds no divider set, each with the
+    program's message and status; warns with UnreadTextWarning, as the program does, when
+    text after the number was not read. The calculation runs without the GIL.
+    """
+    best = _is_best(plan)
+    return _record_of(_native.solve(_text_of(frequency), best), plan)
+
+
+@overload
+def solve_many(frequencies: Iterable[Frequency], plan: Plan = ...,
+               *, errors: Literal["raise"] = ...) -> List[Record]: ...
+@overload
+def solve_many(frequencies: Iterable[Frequency], plan: Plan = ...,
+               *, errors: Literal["return"]) -> List[Union[Record, Error]]: ...
+def solve_many(frequencies: Iterable[Frequency], plan: Plan = "contract",
+               *, errors: Literal["raise", "return"] = "raise") -> List[Any]:
+    """Solves every frequency, in order, in one call without the GIL: for sweeps.
+
+    With ``errors="raise"`` the first frequency that fails raises its Error, as
+    ``solve`` would; with ``errors="return"`` its Error takes its place in the list.
+    """
+    if errors not in ("raise", "return"):
+        raise ValueError(f"errors must be 'raise' or 'return', not {errors!r}")
+    best = _is_best(plan)
+    records: List[Any] = []
+    for solved in _native.solve_many([_text_of(f) for f in frequencies], best):
+        try:
+            records.append(_record_of(solved, plan))
+        except Error as error:
+            if errors == "raise":
+                raise
+            records.append(error)
+    return records

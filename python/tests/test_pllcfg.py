@@ -1,0 +1,193 @@
+"""The Python package against the program: the same records and reports, the same
+statuses and messages, from any thread."""
+
+import concurrent.futures
+import dataclasses
+import decimal
+import fractions
+import json
+import os
+import pathlib
+import re
+import subprocess
+import sys
+import warnings
+
+import pytest
+
+import pllcfg
+
+ROOT = pathlib.Path(__file__).resolve().parents[2]
+# The hard cases: every status, unread text, the tie family, single-precision edges and
+# texts of more than 19 digits; and one frequency whose typed fosc leaves the window.
+ARGUMENTS = (ROOT / "tests" / "edge_arguments.txt").read_text().split("\n")[:-1]
+ARGUMENTS += ["0.009053", "761.899536", "8.13 MHz", "8.13\tx\x01"]
+PLANS = ["contract", "best"]
+
+
+@pytest.fixture(scope="module")
+def program():
+    """The pllcfg program these records are compared with: $PLLCFG_PROGRAM, or the
+    README's build/pllcfg."""
+    path = os.environ.get("PLLCFG_PROGRAM")
+    if path is None:
+        path = ROOT / "build" / "pllcfg"
+        if not path.exists():
+            pytest.skip("no program to compare with: build it, or set PLLCFG_PROGRAM")
+    return str(path)
+
+
+def options(plan):
+    return ["--best"] if plan == "best" else []
+
+
+def solved(argument, plan):
+    """The record, or the error, that solve gives: both carry the --json record."""
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore", pllcfg.UnreadTextWarning)
+        try:
+            return pllcfg.solve(argument, plan=plan)
+        except pllcfg.Error as error:
+            return error
+
+
+@pytest.mark.parametrize("plan", PLANS)
+def test_records_are_the_programs(program, plan):
+    lines = subprocess.run([program, "--json", *options(plan), *ARGUMENTS],
+                           capture_output=True, check=False).stdout.splitlines()
+    assert len(lines) == len(ARGUMENTS)
+    for argument, line in zip(ARGUMENTS, lines):
+        result = solved(argument, plan)
+        assert result.as_dict() == json.loads(line), argument
+        if isinstance(result, pllcfg.Record):
+            assert result.json.encode() == line, argument
+
+
+@pytest.mark.parametrize("plan", PLANS)
+def test_reports_and_statuses_are_the_programs(program, plan):
+    for argument in ARGUMENTS:
+        run = subprocess.run([program, *options(plan), argument], capture_output=True,
+                             check=False)
+        result = solved(argument, plan)
+        assert result.report.encode() == run.stdout, argument
+        assert result.status == run.returncode, argument
+        if isinstance(result, pllcfg.Error):
+            assert result.message == result.as_dict()["error"], argument
+
+
+@pytest.mark.parametrize("frequency, text", [
+    (8.13, "8.13"),
+    (decimal.Decimal("8.130"), "8.13"),
+    (decimal.Decimal("1E+2"), "100"),
+    (100, "100"),
+    (0.01, "0.01"),
+    (761.899536, "761.899536"),
+    (b"8.13", "8.13"),
+])
+def test_numbers_are_read_as_their_shortest_decimal_text(frequency, text):
+    for plan in PLANS:
+        assert pllcfg.solve(frequency, plan).as_dict() == pllcfg.solve(text, plan).as_dict()
+
+
+@pytest.mark.parametrize("frequency, error, status, message", [
+    ("abc", pllcfg.FrequencyError, 2, "error in argument - not a float"),
+    ("", pllcfg.FrequencyError, 2, "error in argument - not a float"),
+    (float("nan"), pllcfg.FrequencyError, 2, "error in argument - not a float"),
+    ("0.0001", pllcfg.FrequencyError, 2, "error in argument - the freuqnecy must be greater"
+                                         " than or equal to 0.008 MHz"),
+    (1e300, pllcfg.FrequencyError, 2, "error in argument - the frequency must be less than or"
+                                      " equal to 808 MHz"),
+    ("0.0095", pllcfg.NoSolutionError, 1, "No N2 solution found for freq  0.0094999997"),
+])
+def test_refusals_raise_with_the_programs_message_and_status(frequency, error, status,
+                                                             message):
+    with pytest.raises(error) as raised:
+        pllcfg.solve(frequency)
+    assert raised.value.status == status
+    assert raised.value.message == message == str(raised.value)
+    # Refused input is a ValueError, as Python's own conversions raise; an unsolved
+    # frequency is not.
+    assert isinstance(raised.value, ValueError) == (status == 2)
+
+
+def test_a_text_past_19_digits_is_refused_by_the_best_plan_alone():
+    text = "1.0000000596046447753906250001"
+    assert pllcfg.solve(text).typed_error_ppm is None
+    with pytest.raises(pllcfg.FrequencyError, match="19"):
+        pllcfg.solve(text, plan="best")
+
+
+@pytest.mark.parametrize("call", [
+    lambda: pllcfg.solve(True),
+    lambda: pllcfg.solve(fractions.Fraction(1, 3)),
+    lambda: pllcfg.solve(None),
+])
+def test_what_is_no_frequency_text_is_a_type_error(call):
+    with pytest.raises(TypeError):
+        call()
+
+
+def test_unread_text_warns_as_the_program_does():
+    with pytest.warns(pllcfg.UnreadTextWarning,
+                      match=re.escape('read "8.13 MHz" as 8.13 MHz; " MHz" was not read')):
+        record = pllcfg.solve("8.13 MHz")
+    assert record.unread == " MHz"
+    assert record.as_dict() == pllcfg.solve("8.13").as_dict() | {"argument": "8.13 MHz",
+                                                                  "unread": " MHz"}
+
+
+def test_records_cannot_be_changed():
+    record = pllcfg.solve("8.13")
+    with pytest.raises(dataclasses.FrozenInstanceError):
+        record.N2_LS = 1
+    record.as_dict()["N2_LS"] = 1
+    assert record.as_dict()["N2_LS"] == 574350
+
+
+def test_an_unknown_plan_is_refused():
+    with pytest.raises(ValueError, match="plan"):
+        pllcfg.solve("8.13", plan="fast")
+    with pytest.raises(ValueError, match="errors"):
+        pllcfg.solve_many(["8.13"], errors="skip")
+
+
+def test_solve_many_is_solve_for_each_frequency():
+    frequencies = ["8.13", 155.52, "abc", "0.0095", decimal.Decimal("761.899536")]
+    for plan in PLANS:
+        results = pllcfg.solve_many(frequencies, plan, errors="return")
+        assert [r.as_dict() for r in results] == [solved(f, plan).as_dict() for f in frequencies]
+    with pytest.raises(pllcfg.FrequencyError, match="not a float"):
+        pllcfg.solve_many(iter(frequencies))
+
+
+def test_four_threads_at_once_give_the_records_of_one():
+    frequencies = [f"{0.008 * 1.0007 ** k:.6f}" for k in range(0, 15000, 7)]
+    alone = [r.as_dict() for r in pllcfg.solve_many(frequencies, "best", errors="return")]
+    alone += [r.as_dict() for r in pllcfg.solve_many(frequencies, errors="return")]
+
+    def quarter(start):
+        # Each thread its own share and plan, alternating single calls and sweeps.
+        out = {}
+        for i in range(start, 2 * len(frequencies), 4):
+            plan = PLANS[i < len(frequencies)]
+            out[i] = solved(frequencies[i % len(frequencies)], plan).as_dict()
+        return out
+
+    with concurrent.futures.ThreadPoolExecutor(4) as pool:
+        together = {}
+        for part in pool.map(quarter, range(4)):
+            together.update(part)
+    assert [together[i] for i in range(len(alone))] == alone
+
+
+def test_version_is_the_programs(program):
+    printed = subprocess.run([program, "--version"], capture_output=True, text=True).stdout
+    assert pllcfg.__version__ in printed.split()
+
+
+def test_the_readme_example_prints_what_the_readme_shows():
+    section = (ROOT / "README.md").read_text().split("## Use it from Python")[1].split("\n## ")[0]
+    code, output = re.findall(r"```(?:python|text)\n(.*?)```", section, re.S)[:2]
+    run = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True,
+                         check=True)
+    assert run.stdout == output
