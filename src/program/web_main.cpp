@@ -1,8 +1,9 @@
-// The browser's front end: the library's calls on the argument the page passes, with the
-// texts handed back to the page instead of written to a descriptor.
+// The JavaScript module's native half (the npm package and the page): the library's calls
+// on a frequency text, with the texts the program gives for it handed back in memory the
+// module reads, instead of written to descriptors.
 #include <emscripten/emscripten.h>
 
-#include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <string>
 
@@ -10,45 +11,32 @@
 #include "program/diagnostics.h"
 #include "program/formatted.h"
 
-namespace {
-
-// Copies `text` into `out` as a C string of at most `capacity` bytes.
-void copy_out(const std::string& text, char* out, int capacity) {
-  if (capacity <= 0) return;
-  const std::size_t length = std::min(text.size(), static_cast<std::size_t>(capacity) - 1);
-  std::memcpy(out, text.data(), length);
-  out[length] = '\0';
-}
-
-pllcfg_result solved(const char* argument, int best) {
+// Solves `length` bytes at `text` (any bytes) as `pllcfg TEXT` reads its argument, or
+// `pllcfg --best TEXT` when `best` is not 0, and writes into `out`, one after another,
+// what the program gives for it: what it prints on standard output (CR LF line ends
+// included), its warning on standard error without the line feed (empty when the whole
+// text was read) and its --json record without the line feed. Their lengths go to
+// lengths[0..2]. Returns the exit status; or -1 when `capacity` cannot hold the three,
+// with nothing written but the lengths, so that the caller may ask again with room.
+extern "C" EMSCRIPTEN_KEEPALIVE int js_solve(const char* text, std::size_t length, int best,
+                                             char* out, std::size_t capacity,
+                                             std::size_t* lengths) {
   pllcfg_result result;
   pllcfg_result_init(&result);
-  pllcfg_solve(argument, std::strlen(argument), best != 0 ? PLLCFG_PLAN_BEST : PLLCFG_PLAN_CONTRACT,
-               &result);
-  return result;
-}
-
-}  // namespace
-
-// What `pllcfg ARGUMENT` or, with `best`, `pllcfg --best ARGUMENT` prints for one
-// argument: its standard output, CR LF line ends included, into `out`, and its warning
-// for unread text (with the line feed it ends in on standard error) into `err`, each as
-// a C string of at most `capacity` bytes; returns the exit status.
-extern "C" EMSCRIPTEN_KEEPALIVE int page_run(const char* argument, int best, char* out, char* err,
-                                             int capacity) {
-  const pllcfg_result result = solved(argument, best);
-  std::string warning = unread_warning(result);
-  if (!warning.empty()) warning += '\n';
-  copy_out(formatted(pllcfg_format_report, result), out, capacity);
-  copy_out(warning, err, capacity);
-  return pllcfg_exit_status(result.status);
-}
-
-// The record `pllcfg --json [--best]` prints for `argument`, with its line feed, into
-// `out` as above; returns its status.
-extern "C" EMSCRIPTEN_KEEPALIVE int page_json(const char* argument, int best, char* out,
-                                              int capacity) {
-  const pllcfg_result result = solved(argument, best);
-  copy_out(formatted(pllcfg_format_json, result), out, capacity);
+  pllcfg_solve(text, length, best != 0 ? PLLCFG_PLAN_BEST : PLLCFG_PLAN_CONTRACT, &result);
+  std::string record = formatted(pllcfg_format_json, result);
+  if (!record.empty() && record.back() == '\n') record.pop_back();
+  const std::string texts[3] = {formatted(pllcfg_format_report, result), unread_warning(result),
+                                record};
+  std::size_t needed = 0;
+  for (int i = 0; i < 3; ++i) {
+    lengths[i] = texts[i].size();
+    needed += texts[i].size();
+  }
+  if (needed > capacity) return -1;
+  for (const std::string& part : texts) {
+    std::memcpy(out, part.data(), part.size());
+    out += part.size();
+  }
   return pllcfg_exit_status(result.status);
 }

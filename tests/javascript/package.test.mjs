@@ -1,0 +1,115 @@
+// The npm package, installed from its tarball into an empty project, against the program:
+// the same records, reports, statuses and messages.
+//   PLLCFG_PROGRAM=.../pllcfg PLLCFG_ROOT=<project> node --test
+import assert from "node:assert/strict";
+import { spawnSync } from "node:child_process";
+import { readFileSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
+import { test } from "node:test";
+
+import { PllcfgError, run, solve, version } from "pllcfg";
+
+const program = process.env.PLLCFG_PROGRAM;
+const root = process.env.PLLCFG_ROOT;
+// The hard cases: every status, unread text, the tie family, single-precision edges and
+// texts of more than 19 digits; and one frequency whose typed fosc leaves the window.
+const edgeArguments = readFileSync(join(root, "tests/edge_arguments.txt"), "utf8").split("\n").slice(0, -1);
+const texts = [...edgeArguments, "0.009053", "761.899536", "8.13 MHz", "8.13\tx\u0001"];
+const plans = ["contract", "best"];
+const options = (plan) => (plan === "best" ? ["--best"] : []);
+
+function programRun(args) {
+  const done = spawnSync(program, args, { encoding: "utf8" });
+  return { status: done.status, stdout: done.stdout, stderr: done.stderr };
+}
+
+test("records are the program's, byte for byte", () => {
+  for (const plan of plans) {
+    const lines = programRun(["--json", ...options(plan), ...texts]).stdout.split(/(?<=\n)/);
+    assert.equal(lines.length, texts.length);
+    texts.forEach((text, i) => {
+      assert.equal(run(text, { plan }).record, lines[i], `${plan} ${JSON.stringify(text)}`);
+      const expected = JSON.parse(lines[i]);
+      try {
+        const record = solve(text, { plan });
+        const { report, ...fields } = record;
+        assert.deepEqual(fields, expected, text);
+        assert.equal(report, run(text, { plan }).printed, text);
+      } catch (error) {
+        if (!(error instanceof PllcfgError)) throw error;
+        assert.deepEqual(error.record, expected, text);
+        assert.notEqual(expected.status, 0, text);
+      }
+    });
+  }
+});
+
+test("printed texts, warnings and statuses are the program's", () => {
+  for (const plan of plans) {
+    for (const text of texts) {
+      const expected = programRun([...options(plan), text]);
+      const got = run(text, { plan });
+      const name = `${plan} ${JSON.stringify(text)}`;
+      assert.equal(got.printed, expected.stdout, name);
+      assert.equal(got.status, expected.status, name);
+      if (got.warning !== "") assert.equal(expected.stderr, got.warning + "\n", name);
+    }
+  }
+});
+
+test("a number is read as its shortest decimal text", () => {
+  for (const [number, text] of [[8.13, "8.13"], [100, "100"], [100n, "100"], [761.899536, "761.899536"]]) {
+    for (const plan of plans) assert.deepEqual(solve(number, { plan }), solve(text, { plan }));
+  }
+});
+
+test("refusals throw with the program's message and status", () => {
+  const cases = [
+    ["abc", 2, "error in argument - not a float"],
+    ["0.0001", 2, "error in argument - the freuqnecy must be greater than or equal to 0.008 MHz"],
+    [NaN, 2, "error in argument - not a float"],
+    ["0.0095", 1, "No N2 solution found for freq  0.0094999997"],
+  ];
+  for (const [frequency, status, message] of cases) {
+    assert.throws(() => solve(frequency), (error) =>
+      error instanceof PllcfgError && error.status === status && error.message === message &&
+      error.record.error === message && error.printed.includes(message));
+  }
+  assert.throws(() => solve("1.0000000596046447753906250001", { plan: "best" }), PllcfgError);
+});
+
+test("what is no frequency or plan is a TypeError or RangeError", () => {
+  for (const frequency of [null, undefined, true, {}, ["8.13"]]) {
+    assert.throws(() => solve(frequency), TypeError);
+  }
+  assert.throws(() => solve("8.13", "best"), TypeError);
+  assert.throws(() => solve("8.13", { plan: "fast" }), RangeError);
+});
+
+test("a text too long for the first buffer comes back whole", () => {
+  const tail = "x".repeat(100000);
+  const got = run(`8.13${tail}`);
+  assert.equal(got.status, 0);
+  assert.equal(JSON.parse(got.record).unread, tail);
+  assert.equal(solve(`8.13${tail}`).unread, tail);
+});
+
+test("records cannot be changed", () => {
+  const record = solve("8.13");
+  assert.ok(Object.isFrozen(record) && Object.isFrozen(record.input_range_codes));
+  assert.throws(() => { record.N2_LS = 1; }, TypeError);
+});
+
+test("the version is the program's", () => {
+  assert.ok(programRun(["--version"]).stdout.split(/\s/).includes(version));
+});
+
+test("the README example prints what the README shows", () => {
+  const readme = readFileSync(join(root, "README.md"), "utf8");
+  const section = readme.split("## Use it from JavaScript")[1].split("\n## ")[0];
+  const [code, output] = [...section.matchAll(/```(?:js|text)\n([\s\S]*?)```/g)].map((m) => m[1]);
+  writeFileSync("readme-example.mjs", code);
+  const done = spawnSync(process.execPath, ["readme-example.mjs"], { encoding: "utf8" });
+  assert.equal(done.stderr, "");
+  assert.equal(done.stdout, output);
+});

@@ -1,0 +1,89 @@
+// pllcfg for JavaScript: the divider ratios of the Si5328 clock multiplier.
+
+/** "contract": the register contract's walk, as `pllcfg F` prints it. "best": as
+ *  `pllcfg --best F`, the valid divider set whose input 2 comes closest to F as typed. */
+export type Plan = "contract" | "best";
+
+export interface Options {
+  plan?: Plan;
+}
+
+/** A frequency in MHz: a string read exactly as the program reads its argument, or a
+ *  number taken as its shortest decimal text. */
+export type Frequency = string | number | bigint;
+
+/** The `--json` record the program prints for a frequency it solves, and its report.
+ *  Frequencies in MHz, f3 and LBW in kHz, errors in ppm. */
+export interface PllcfgRecord {
+  readonly argument: string;
+  readonly status: 0;
+  /** The text after the number that was not read; absent when there is none. */
+  readonly unread?: string;
+  readonly frequency_mhz: number;
+  readonly fosc_mhz: number;
+  readonly f3_khz: number;
+  readonly lbw_khz: number;
+  /** Input 2's error against the frequency as the plan reads it (single precision for
+   *  the contract). */
+  readonly error_ppm: number;
+  /** Input 2's error against the decimal exactly as typed, the one on which the plans
+   *  compare; absent for a text of more than 19 significant digits. */
+  readonly typed_error_ppm?: number;
+  /** Present, true, where the contract's fosc for the decimal as typed lies just outside
+   *  4850 to 5670 MHz. */
+  readonly typed_fosc_outside_window?: true;
+  readonly N1: number;
+  readonly N1_HS: number;
+  readonly NC1_LS: number;
+  readonly N2: number;
+  readonly N2_HS: number;
+  readonly N2_LS: number;
+  readonly N31: number;
+  readonly N32: number;
+  readonly N33: number;
+  readonly N34: number;
+  readonly output_low_speed_dividers: readonly [number, number, number, number];
+  readonly input_range_codes: readonly [number, number, number, number];
+  /** The exact text the program prints: banner and register report, CR LF line ends. */
+  readonly report: string;
+}
+
+/** The `--json` record of a frequency the program answers with a message. */
+export interface PllcfgErrorRecord {
+  argument: string;
+  status: 1 | 2;
+  unread?: string;
+  error: string;
+}
+
+/** What the program answers with a message instead of a report: `message` is its
+ *  message, `status` its exit status (1 no divider set by the contract's walk, 2 no
+ *  number or out of range). */
+export class PllcfgError extends Error {
+  readonly name: "PllcfgError";
+  readonly status: 1 | 2;
+  readonly record: PllcfgErrorRecord;
+  /** What the program prints on standard output. */
+  readonly printed: string;
+}
+
+/** What the program does for one frequency, whatever it is: never throws for any text. */
+export interface Run {
+  /** The exit status: 0, 1 or 2. */
+  status: number;
+  /** The text on standard output, CR LF line ends included. */
+  printed: string;
+  /** The warning on standard error without its line feed; "" when the whole text was read. */
+  warning: string;
+  /** The `--json` line, with its line feed. */
+  record: string;
+}
+
+/** The library's version, as "1.4.0". */
+export const version: string;
+
+/** Solves one frequency; throws PllcfgError where the program prints a message. */
+export function solve(frequency: Frequency, options?: Options): PllcfgRecord;
+
+/** Runs one frequency as `pllcfg [--best] F` and `pllcfg --json [--best] F` do. */
+export function run(frequency: Frequency, options?: Options): Run;
