@@ -227,6 +227,9 @@ def solve_many(frequencies: Iterable[Frequency], plan: Plan = "contract",
     """
     if errors not in ("raise", "return"):
         raise ValueError(f"errors must be 'raise' or 'return', not {errors!r}")
+    if isinstance(frequencies, (str, bytes, bytearray)):
+        # One text is not a sweep of its characters.
+        raise TypeError("solve_many takes an iterable of frequencies; solve takes one")
     best = _is_best(plan)
     records: List[Any] = []
     for solved in _native.solve_many([_text_of(f) for f in frequencies], best):

@@ -121,6 +121,7 @@ def test_a_text_past_19_digits_is_refused_by_the_best_plan_alone():
     lambda: pllcfg.solve(True),
     lambda: pllcfg.solve(fractions.Fraction(1, 3)),
     lambda: pllcfg.solve(None),
+    lambda: pllcfg.solve_many("8.13"),
 ])
 def test_what_is_no_frequency_text_is_a_type_error(call):
     with pytest.raises(TypeError):
