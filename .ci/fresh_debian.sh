@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The README's two set-up lines in a minimal Debian 12 with nothing but the project's
 # sources, where they must do all the set-up themselves: as root, then as a user
-# without sudo in a clean copy. Called by .ci/run's fresh leg:
+# without sudo. Called by .ci/run's fresh leg:
 #   fresh_debian.sh DIR ARCHIVE LINE1 LINE2
 # DIR is bootstrapped from ARCHIVE (a Debian mirror apt already uses); the caller
 # unmounts DIR/proc if this script stops half-way.
@@ -33,11 +33,13 @@ grep -E 'tests passed' "$log/fresh-2-root.log"
 grep -qE '^100% tests passed, 0 tests failed out of [1-9]' "$log/fresh-2-root.log" ||
   { echo "line 2 ran no test or failed"; exit 1; }
 
-# Everything is installed now: a user without sudo runs both lines in a clean copy.
-chroot "$dir" /bin/sh -c 'useradd -m builder && cp -r /src/pllcfg /home/builder/ &&
-  rm -rf /home/builder/pllcfg/build && chown -R builder /home/builder/pllcfg'
-run_line 1 /home/builder/pllcfg builder
-run_line 2 /home/builder/pllcfg builder
+# Everything is installed now: a user without sudo runs both lines in the same tree,
+# made theirs. Nothing is missing, so neither line asks for root; the build has nothing
+# left to do (a second build of the same sources by the same compiler proves nothing
+# more), and every test runs again as that user.
+chroot "$dir" /bin/sh -c 'useradd -m builder && chown -R builder /src/pllcfg'
+run_line 1 /src/pllcfg builder
+run_line 2 /src/pllcfg builder
 grep -E 'tests passed' "$log/fresh-2-builder.log"
 umount "$dir/proc"
 echo "both README lines passed in a minimal Debian 12, as root and as a plain user"

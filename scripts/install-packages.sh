@@ -8,6 +8,8 @@
 #   sh scripts/install-packages.sh python    the compiler and CMake, and Debian's Python with
 #                                             what the Python package builds and tests with
 #   sh scripts/install-packages.sh LEG        what one leg of .ci/run needs
+#   sh scripts/install-packages.sh --missing USE...
+#                                             names what those uses lack, installs nothing
 # Runs apt-get directly as root, through sudo otherwise; without either it names the
 # packages and fails.
 set -eu
@@ -15,9 +17,9 @@ set -eu
 packages_for() {
   case $1 in
     build) echo g++ cmake make nlohmann-json3-dev ;;
-    test) echo "$(packages_for build) libgtest-dev mandoc groff-base gcc pkgconf" ;;
+    test | normal) echo "$(packages_for build) libgtest-dev mandoc groff-base gcc pkgconf" ;;
     benchmark) echo "$(packages_for test) libbenchmark-dev hyperfine" ;;
-    sanitize | compilers) echo "$(packages_for test) clang libclang-rt-14-dev" ;;
+    sanitize | threads | compilers) echo "$(packages_for test) clang libclang-rt-14-dev" ;;
     fuzz) echo "$(packages_for build) clang libclang-rt-14-dev" ;;
     libcxx) echo "$(packages_for test) clang libc++-14-dev libc++abi-14-dev" ;;
     aarch64) echo "$(packages_for test) g++-aarch64-linux-gnu qemu-user" ;;
@@ -33,6 +35,12 @@ packages_for() {
   esac
 }
 
+only_name=false
+if [ "${1:-}" = --missing ]; then
+  only_name=true
+  shift
+fi
+
 missing=""
 for use in "$@"; do
   for package in $(packages_for "$use"); do
@@ -41,6 +49,10 @@ for use in "$@"; do
     [ "$status" = "install ok installed" ] || missing="$missing $package"
   done
 done
+if $only_name; then
+  echo $missing
+  exit 0
+fi
 [ -n "$missing" ] || exit 0
 
 if [ "$(id -u)" -eq 0 ]; then
