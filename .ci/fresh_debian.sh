@@ -10,8 +10,11 @@ dir=$1 archive=$2
 lines=("$3" "$4")
 log=$(dirname "$dir")
 
-debootstrap --variant=minbase bookworm "$dir" "$archive" >"$log/debootstrap.log" 2>&1 ||
-  { tail -20 "$log/debootstrap.log"; exit 1; }
+# .ci/run may have bootstrapped it already, in the background.
+if [ ! -x "$dir/usr/bin/apt-get" ]; then
+  debootstrap --variant=minbase bookworm "$dir" "$archive" >"$log/debootstrap.log" 2>&1 ||
+    { tail -20 "$log/debootstrap.log"; exit 1; }
+fi
 cp /etc/resolv.conf "$dir/etc/resolv.conf" 2>/dev/null || true
 mount -t proc proc "$dir/proc"
 mkdir -p "$dir/src/pllcfg"
