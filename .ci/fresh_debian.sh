@@ -16,6 +16,11 @@ if [ ! -x "$dir/usr/bin/apt-get" ]; then
     { tail -20 "$log/debootstrap.log"; exit 1; }
 fi
 cp /etc/resolv.conf "$dir/etc/resolv.conf" 2>/dev/null || true
+# What the lines install is still installed, from the same archive; only the downloads
+# the host has already made are skipped (hard links into the chroot's cache, where apt
+# looks first), and dpkg syncs nothing in this throwaway system.
+cp -l /var/cache/apt/archives/*.deb "$dir/var/cache/apt/archives/" 2>/dev/null || true
+echo force-unsafe-io >"$dir/etc/dpkg/dpkg.cfg.d/ci-unsafe-io"
 mount -t proc proc "$dir/proc"
 mkdir -p "$dir/src/pllcfg"
 git ls-files -z | xargs -0 tar -cf - | tar -xf - -C "$dir/src/pllcfg"
