@@ -9,35 +9,22 @@
 #include <vector>
 
 #include "pllcfg/pllcfg.h"
-#include "program/diagnostics.h"
 #include "program/formatted.h"
 
 namespace py = pybind11;
 
 namespace {
 
-// What the program gives for one frequency: its exit status, what it prints on standard
-// output (report or message), its --json record without the line feed, and its warning
-// on standard error (empty when the whole text was read).
+// Exit status, printed text, --json record and warning, as the package reads them.
 using Solved = std::tuple<int, py::bytes, py::bytes, py::bytes>;
 
-struct Texts {
-  int exit_status;
-  std::string report, record, warning;
-};
-
-Texts solve_text(const std::string& text, bool best) {
-  pllcfg_result result;
-  pllcfg_result_init(&result);
-  pllcfg_solve(text.data(), text.size(), best ? PLLCFG_PLAN_BEST : PLLCFG_PLAN_CONTRACT, &result);
-  Texts texts{pllcfg_exit_status(result.status), formatted(pllcfg_format_report, result),
-              formatted(pllcfg_format_json, result), unread_warning(result)};
-  if (!texts.record.empty() && texts.record.back() == '\n') texts.record.pop_back();
-  return texts;
+program_texts solve_text(const std::string& text, bool best) {
+  return program_texts_for(text.data(), text.size(),
+                           best ? PLLCFG_PLAN_BEST : PLLCFG_PLAN_CONTRACT);
 }
 
-Solved as_python(const Texts& texts) {
-  return {texts.exit_status, py::bytes(texts.report), py::bytes(texts.record),
+Solved as_python(const program_texts& texts) {
+  return {texts.exit_status, py::bytes(texts.printed), py::bytes(texts.record),
           py::bytes(texts.warning)};
 }
 
@@ -49,7 +36,7 @@ PYBIND11_MODULE(_native, module) {
   module.def(
       "solve",
       [](const std::string& text, bool best) {
-        Texts texts;
+        program_texts texts;
         {
           py::gil_scoped_release unlocked;
           texts = solve_text(text, best);
@@ -60,7 +47,7 @@ PYBIND11_MODULE(_native, module) {
   module.def(
       "solve_many",
       [](const std::vector<std::string>& frequency_texts, bool best) {
-        std::vector<Texts> all(frequency_texts.size());
+        std::vector<program_texts> all(frequency_texts.size());
         {
           py::gil_scoped_release unlocked;
           for (std::size_t i = 0; i < frequency_texts.size(); ++i)
@@ -68,7 +55,7 @@ PYBIND11_MODULE(_native, module) {
         }
         std::vector<Solved> solved;
         solved.reserve(all.size());
-        for (const Texts& texts : all) solved.push_back(as_python(texts));
+        for (const program_texts& texts : all) solved.push_back(as_python(texts));
         return solved;
       },
       py::arg("texts"), py::arg("best"));

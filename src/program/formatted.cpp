@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "program/diagnostics.h"
+
 std::string formatted(format_call format, const pllcfg_result& result) {
   char text[1 << 13];
   std::size_t length = 0;
@@ -11,4 +13,14 @@ std::string formatted(format_call format, const pllcfg_result& result) {
   std::vector<char> longer(length + 1);
   if (format(&result, longer.data(), longer.size(), &length) != PLLCFG_OK) return {};
   return std::string(longer.data(), length);
+}
+
+program_texts program_texts_for(const char* text, std::size_t length, pllcfg_plan plan) {
+  pllcfg_result result;
+  pllcfg_result_init(&result);
+  pllcfg_solve(text, length, plan, &result);
+  program_texts texts{pllcfg_exit_status(result.status), formatted(pllcfg_format_report, result),
+                      unread_warning(result), formatted(pllcfg_format_json, result)};
+  if (!texts.record.empty() && texts.record.back() == '\n') texts.record.pop_back();
+  return texts;
 }

@@ -1,4 +1,4 @@
-// The library's formatting calls, for the front end: whole texts, however long.
+// The library's formatting calls, for the front ends: whole texts, however long.
 #pragma once
 
 #include <cstddef>
@@ -12,3 +12,14 @@ using format_call = pllcfg_status (*)(const pllcfg_result*, char*, std::size_t, 
 // Most fit a buffer on the stack; a long argument's record (up to 6 bytes of JSON a
 // byte) gets one from the heap. Empty when the call refuses the result.
 std::string formatted(format_call format, const pllcfg_result& result);
+
+// What the program gives for one frequency text with `plan`, as `pllcfg [--best] TEXT`
+// and `pllcfg --json [--best] TEXT` do: for the front ends that hand the texts to
+// another language (the Python module, the JavaScript module).
+struct program_texts {
+  int exit_status;
+  std::string printed;  // on standard output: the report or message, CR LF line ends
+  std::string warning;  // on standard error, without its line feed; empty when all was read
+  std::string record;   // the --json record, without its line feed
+};
+program_texts program_texts_for(const char* text, std::size_t length, pllcfg_plan plan);

@@ -8,7 +8,6 @@
 #include <string>
 
 #include "pllcfg/pllcfg.h"
-#include "program/diagnostics.h"
 #include "program/formatted.h"
 
 // Solves `length` bytes at `text` (any bytes) as `pllcfg TEXT` reads its argument, or
@@ -21,22 +20,18 @@
 extern "C" EMSCRIPTEN_KEEPALIVE int js_solve(const char* text, std::size_t length, int best,
                                              char* out, std::size_t capacity,
                                              std::size_t* lengths) {
-  pllcfg_result result;
-  pllcfg_result_init(&result);
-  pllcfg_solve(text, length, best != 0 ? PLLCFG_PLAN_BEST : PLLCFG_PLAN_CONTRACT, &result);
-  std::string record = formatted(pllcfg_format_json, result);
-  if (!record.empty() && record.back() == '\n') record.pop_back();
-  const std::string texts[3] = {formatted(pllcfg_format_report, result), unread_warning(result),
-                                record};
+  const program_texts solved =
+      program_texts_for(text, length, best != 0 ? PLLCFG_PLAN_BEST : PLLCFG_PLAN_CONTRACT);
+  const std::string* const texts[3] = {&solved.printed, &solved.warning, &solved.record};
   std::size_t needed = 0;
   for (int i = 0; i < 3; ++i) {
-    lengths[i] = texts[i].size();
-    needed += texts[i].size();
+    lengths[i] = texts[i]->size();
+    needed += texts[i]->size();
   }
   if (needed > capacity) return -1;
-  for (const std::string& part : texts) {
-    std::memcpy(out, part.data(), part.size());
-    out += part.size();
+  for (const std::string* part : texts) {
+    std::memcpy(out, part->data(), part->size());
+    out += part->size();
   }
-  return pllcfg_exit_status(result.status);
+  return solved.exit_status;
 }
