@@ -56,6 +56,16 @@ std::vector<float> frequencies() {
     const int count = n1 == 7 || n1 == 8 || n1 == 10 ? 100 : n1 <= 24 ? 16 : 3;
     for (int k = 0; k < count; ++k) f.push_back(static_cast<float>(window(random) / n1));
   }
+  // The slowest the worst-case scan has found, before and after the family walk by
+  // classes: near-ties with many members (761.899536, 114.285 x 20 / 3) and rows whose
+  // errors fall by small steps for long (639.627319).
+  for (float slow :
+       {761.899536f, 761.899658f, 761.899597f, 380.949829f, 190.474915f, 617.138611f, 485.711243f,
+        489.792847f, 666.662292f, 639.627319f, 670.721802f, 656.65448f,  642.281677f, 669.710083f,
+        681.22821f,  621.974121f, 681.045288f, 679.798706f, 672.150757f, 676.74646f,  439.889404f,
+        660.948242f, 627.630737f, 668.127686f, 678.090942f, 676.918823f}) {
+    f.push_back(slow);
+  }
   // Near-ties, where the tie family ends the search early.
   const std::vector<float> ties = near_tie_frequencies(8, 3);
   f.insert(f.end(), ties.begin(), ties.end());

@@ -54,6 +54,15 @@ after_row search_row(const search_constants& c, std::uint32_t hs, divider_plan& 
   std::uint32_t start = first_worth_a_look(row, s);
   const std::uint32_t floor_start = first_at_or_above_n2(row, s.floor_n2);
 
+  // Repeated rows: candidate ls of row 2h is candidate 2 ls of row h, with the same N2
+  // and, every factor of two being exact, the same N32, N31, fosc2 and fosc1. Row h has
+  // been searched: below the floor (which lies under 4 x 2^20) it left no keepable error
+  // below the best, and past it its check was made or waits. So row 2h adds only the
+  // candidates with ls above 2^19, all past the floor.
+  const bool repeats_a_row = hs % 2 == 0 && hs / 2 >= FIRST_N2_HIGH_SPEED &&
+                             s.floor_n2 <= std::uint64_t{hs / 2} * LAST_N2_LOW_SPEED;
+  if (repeats_a_row) start = std::max(start, LAST_N2_LOW_SPEED / 2 / row.step + 1);
+
   // Below the floor: one lowest error per row, kept at its first candidate.
   const lowest_error below = find_lowest_error(c, row, s.best, start, floor_start - 1, s.family);
   if (below.k != 0) {

@@ -77,6 +77,15 @@ std::uint32_t jump_to_near_integer(const fraction_screen& s, std::uint64_t step,
   return k + static_cast<std::uint32_t>(j);
 }
 
+std::uint32_t jump_within_class(const fraction_screen& s, std::uint64_t step,
+                                std::uint64_t& fraction, std::uint32_t k, std::uint32_t last) {
+  if (k > last) return k;
+  const std::uint64_t horizon = last - k;
+  const std::uint64_t j = first_within_modulo(0, fraction + s.below + step, step, s.width, horizon);
+  fraction += step * (j <= horizon ? j + 1 : j);
+  return k + static_cast<std::uint32_t>(j);
+}
+
 fraction_screen make_screen(double y_step, std::uint32_t candidates) {
   fraction_screen screen{};
   screen.y_step = y_step;

@@ -85,6 +85,12 @@ inline constexpr std::uint32_t SCAN_BEFORE_JUMP = 256;
 std::uint32_t jump_to_near_integer(const fraction_screen& s, std::uint64_t step,
                                    std::uint64_t& fraction, std::uint32_t k, std::uint32_t last);
 
+// The jump alone, for a step that moves the fractional part only a little: every other
+// candidate of a family's stride (row_walk.h), whose near integers come in long runs
+// or not at all, whatever the window.
+std::uint32_t jump_within_class(const fraction_screen& s, std::uint64_t step,
+                                std::uint64_t& fraction, std::uint32_t k, std::uint32_t last);
+
 // walk_to_near_integer, or the jump where it pays. An open window takes every
 // candidate; while the best error is still large, most candidates come this way, so it
 // costs no call.

@@ -40,6 +40,13 @@ lowest_error find_lowest_error(const search_constants& constants, candidate_row&
   // A copy the calls below cannot change, so its fields stay in registers.
   const search_constants c = constants;
   assert(first > last || (first >= 1 && last <= row.count));
+  // Along a family of near-ties with a short stride, its members and the classes between
+  // them are walked up (row_walk.h); the first candidate with the lowest error is then
+  // found as for any other.
+  family_row along{};
+  if (family_along(c, row, family, best, along) && along.stride <= MOST_CLASSES) {
+    return lowest_walking_up(c, row, family, best, first, last);
+  }
   lowest_error lowest{0, best};
   std::uint32_t bottom = first;
   int lower_in_a_row = 0;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstdint>
+#include <limits>
 #include <numeric>
 
 #include "calculation/feedback_candidate.h"
@@ -17,36 +18,163 @@ namespace pllcfg {
 // it, the screen's walk costs no more.
 inline constexpr std::uint32_t MEMBER_WALK_AT_LEAST = 64;
 
+// A family's stride at most this walks the candidates between its members class by
+// class (walk_up); a larger one leaves few members to skip.
+inline constexpr std::uint64_t MOST_CLASSES = 64;
+
+// Where a family of near-ties lies along one row: its members are the candidates at
+// multiples of `stride`, member i having N2 / N1 = P x j and, if a member, N32 = Q x j
+// with j = i x j_per_member.
+struct family_row {
+  family_members members;
+  std::uint64_t stride;
+  std::uint64_t j_per_member;
+  double n2_per_member;
+};
+
+// The family of near-ties along `row` for `bar`, false when there is none.
+inline bool family_along(const search_constants& c, const candidate_row& row,
+                         const tie_family& family, double bar, family_row& f) {
+  if (row.step == 0 || !members_for_bar(family, bar, f.members)) return false;
+  // N1 divides hs x step (step is a multiple of N1 / gcd(N1, hs)).
+  const std::uint64_t n1_multiples_per_candidate = std::uint64_t{row.hs} * row.step / c.n1;
+  f.stride = f.members.p / std::gcd(f.members.p, n1_multiples_per_candidate);
+  f.j_per_member = f.stride * n1_multiples_per_candidate / f.members.p;
+  f.n2_per_member = static_cast<double>(std::uint64_t{row.hs} * row.step * f.stride);
+  return true;
+}
+
+// The walk over a family's members from `first` up to, not including, `end`, handing
+// `visit` those that may compute an error below `bar`; returns the candidate where
+// `visit` stopped, or 0. With `only_members`, the candidates at multiples of the stride
+// that are not members are passed over: below the member-only walk's bound they cannot
+// be kept. Otherwise they are handed over like any other.
+//
+// Odd multiples. Member 2i has N32, ls and N31 twice those of member i and so, every
+// factor of two being exact, the same fosc2 and fosc1 bit for bit: it can be kept exactly
+// when member i can, with the same error. Member i comes first, and when it lies below
+// `first` the caller has ruled it out: no candidate below `first` computes an error that
+// `visit` takes. So only odd multiples need a look, and even ones only where N32 is odd,
+// which no member's is.
+//
+// Member reach (tie_family.h): stretches where N32 is certainly Q x j and no member can
+// land on a double with an error below `bar` are skipped, the bound recomputed where the
+// bar falls.
+template <typename Visit>
+std::uint32_t walk_members(const search_constants& c, candidate_row& row, const tie_family& family,
+                           family_row& f, const double& bar, std::uint32_t first, std::uint32_t end,
+                           bool only_members, Visit visit) {
+  const double certain_below = only_members ? std::numeric_limits<double>::infinity()
+                                            : members_certain_below(f.members, family, c.fosc);
+  double bar_seen = bar;
+  auto look = [&](std::uint64_t i) {
+    const std::uint32_t k = static_cast<std::uint32_t>(i * f.stride);
+    const std::uint32_t ls = k * row.step;
+    const std::uint32_t n32 = input_divider(c.in2_per_fosc, row.hs, ls);
+    const bool member = n32 == f.members.q * f.j_per_member * i;
+    if (i % 2 == 0 && n32 % 2 == 0) return false;
+    if (only_members && !member) return false;
+    return within_bound(c, row.hs, ls, n32, bar) && visit(k, ls, n32);
+  };
+  std::uint64_t i = (first + f.stride - 1) / f.stride;
+  while (i * f.stride < end) {
+    if (!(f.n2_per_member * static_cast<double>(i) < certain_below)) {
+      if (look(i)) return static_cast<std::uint32_t>(i * f.stride);
+      ++i;
+      continue;
+    }
+    if (i % 2 == 0) ++i;
+    const double n2 = f.n2_per_member * static_cast<double>(i);
+    if (bar != bar_seen) {
+      members_for_bar(family, bar, f.members);
+      bar_seen = bar;
+    }
+    const reach_stretch reach = reach_from(f.members, row.hs, n2);
+    const double until = std::min(reach.until, certain_below);
+    if (n2 < reach.from) {
+      // Rounding the quotient down only revisits a member.
+      const double to = std::min(reach.from, until) / f.n2_per_member;
+      const std::uint64_t next =
+          to < static_cast<double>(end) ? static_cast<std::uint64_t>(to) : end;
+      i = std::max(i + 1, next);
+      continue;
+    }
+    for (; i * f.stride < end && f.n2_per_member * static_cast<double>(i) <= until; i += 2) {
+      if (look(i)) return static_cast<std::uint32_t>(i * f.stride);
+      if (bar != bar_seen) {
+        i += 2;
+        break;
+      }
+    }
+  }
+  return 0;
+}
+
 // Walks the candidates from `first` to `last` (within 1..count) upward and hands
 // `visit` each one that the fixed-point screen and the division-free error bound let
 // through for `bar`, which may fall as the walk goes; `visit` returns true to stop
-// there. Returns that candidate, or count + 1. Chunks grow by a quarter: the window is
-// set by the largest y it covers, so it stays nearly as narrow as the candidates in
-// view allow.
+// there. Returns the least candidate where it stopped, or count + 1. No candidate below
+// `first` may compute an error that `visit` takes.
 //
 // Member-only walk: below the N2 where only members of the family of near-ties can
-// pass (tie_family.h), only members are handed over, every stride-th candidate, where
-// N2 / N1 is a multiple of the family's. The bound holds for `bar` and so for any lower
-// bar.
+// pass (tie_family.h), only members are handed over. The bound holds for `bar` and so
+// for any lower bar.
+//
+// Above it, a family with a short stride is walked class by class: its members as
+// below, with the other candidates handed over too; the candidates between them, one
+// class for each remainder modulo the stride, by the fixed-point screen with the stride's
+// step. In a class the fractional part of y moves only by the family's drift, so the
+// jump finds its near integers at once. Classes are walked one after another, so `visit`
+// may see candidates out of order; each later class stops below the least candidate
+// found so far.
+//
+// Otherwise chunks grow by a quarter: the window is set by the largest y it covers, so
+// it stays nearly as narrow as the candidates in view allow.
 template <typename Visit>
 std::uint32_t walk_up(const search_constants& c, candidate_row& row, const tie_family& family,
                       const double& bar, std::uint32_t first, std::uint32_t last, Visit visit) {
   assert(first > last || (first >= 1 && last <= row.count));
+  if (first > last) return row.count + 1;
   std::uint64_t multiple = 0;
   const std::uint32_t members_end =
       std::min(last + 1, first_at_or_above_limit(row, members_only_below(family, bar, multiple)));
-  if (members_end > first && members_end - first > MEMBER_WALK_AT_LEAST) {
-    // N1 divides hs x step (step is a multiple of N1 / gcd(N1, hs)).
-    const std::uint64_t n1_multiples_per_candidate = std::uint64_t{row.hs} * row.step / c.n1;
-    const std::uint64_t stride = multiple / std::gcd(multiple, n1_multiples_per_candidate);
-    for (std::uint64_t k = (first + stride - 1) / stride * stride; k < members_end; k += stride) {
-      const std::uint32_t ls = static_cast<std::uint32_t>(k) * row.step;
-      const std::uint32_t n32 = input_divider(c.in2_per_fosc, row.hs, ls);
-      if (within_bound(c, row.hs, ls, n32, bar) && visit(static_cast<std::uint32_t>(k), ls, n32)) {
-        return static_cast<std::uint32_t>(k);
+  family_row f{};
+  const bool has_family = family_along(c, row, family, bar, f);
+  if (has_family && members_end > first && members_end - first > MEMBER_WALK_AT_LEAST) {
+    const std::uint32_t k = walk_members(c, row, family, f, bar, first, members_end, true, visit);
+    if (k != 0) return k;
+    first = members_end;
+  }
+  if (first > last) return row.count + 1;
+  cover_candidates(row.screen, last);
+  narrow_screen(row.screen, bar);
+  if (has_family && f.stride <= MOST_CLASSES && row.screen.width != OPEN_WIDTH &&
+      last - first > MEMBER_WALK_AT_LEAST) {
+    std::uint32_t found = walk_members(c, row, family, f, bar, first, last + 1, false, visit);
+    std::uint32_t bound = found != 0 ? found - 1 : last;
+    const std::uint32_t stride = static_cast<std::uint32_t>(f.stride);
+    const std::uint64_t class_step = row.screen.step * stride;
+    for (std::uint32_t r = 1; r < stride; ++r) {
+      const std::uint32_t k0 = first + (r + stride - first % stride) % stride;
+      if (k0 > bound) continue;
+      // Position t of the class is candidate k0 + (t - 1) x stride; `fraction` enters as
+      // y's fractional part one position before the first.
+      std::uint64_t fraction = row.screen.step * k0 - class_step;
+      const std::uint32_t positions = (bound - k0) / stride + 1;
+      for (std::uint32_t t = jump_within_class(row.screen, class_step, fraction, 1, positions);
+           t <= positions;
+           t = jump_within_class(row.screen, class_step, fraction, t + 1, positions)) {
+        const std::uint32_t k = k0 + (t - 1) * stride;
+        const std::uint32_t ls = k * row.step;
+        const std::uint32_t n32 = input_divider(c.in2_per_fosc, row.hs, ls);
+        if (within_bound(c, row.hs, ls, n32, bar) && visit(k, ls, n32)) {
+          found = k;
+          bound = k - 1;
+          break;
+        }
       }
     }
-    first = members_end;
+    return found != 0 ? found : row.count + 1;
   }
   for (std::uint32_t low = first; low <= last && low != 0;) {
     const std::uint32_t high = last - low < low / 4 ? last : low + low / 4;

@@ -1,7 +1,9 @@
 #include "calculation/tie_family.h"
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <limits>
 #include <numeric>
 
 #include "calculation/exact_arithmetic.h"
@@ -124,6 +126,11 @@ bool family_ratio(const tie_family& f, std::uint64_t& p, std::uint64_t& q) {
   return true;
 }
 
+// The least power of two at or below a positive finite double: its exponent bits alone.
+double power_of_two_below(double x) {
+  return double_from_bits(double_bits(x) & 0xFFF0000000000000u);
+}
+
 }  // namespace
 
 double keep_impossible_below(const tie_family& f, double best, std::uint32_t hs) {
@@ -131,6 +138,72 @@ double keep_impossible_below(const tie_family& f, double best, std::uint32_t hs)
   std::uint64_t q = 0;
   if (!family_ratio(f, p, q) || !no_member_can_be_kept(f, best, p, q, hs)) return 0.0;
   return members_only_below_ratio(f, best, p, q);
+}
+
+bool members_for_bar(const tie_family& f, double bar, family_members& m) {
+  if (!family_ratio(f, m.p, m.q)) return false;
+  const double k = static_cast<double>(f.n1) * static_cast<double>(m.p);
+  const double qd = static_cast<double>(m.q);
+  const double_double v_times_q = two_product(f.in2, k);
+  const double v = v_times_q.hi / qd;
+  m.v_high = v * (1.0 + SLACK);  // v is V within two roundings
+  // d - V for a double d, exactly but for the low parts, as in no_member_can_be_kept.
+  auto from_v = [&](double d) {
+    const double_double d_times_q = two_product(d, qd);
+    return ((d_times_q.hi - v_times_q.hi) + (d_times_q.lo - v_times_q.lo)) / qd;
+  };
+  // The doubles within MAX_DOUBLES_EACH_SIDE of v take in every one a member can reach:
+  // |z - V| is below 2^-53 x 2.01 V, about two of V's units in the last place. Each
+  // such double with an error below the bar is reached by the z between the midpoints
+  // to its neighbours; the least distance from V to those stretches is what a member needs.
+  m.needed = std::numeric_limits<double>::infinity();
+  const std::uint64_t centre = double_bits(v);
+  for (int n = -MAX_DOUBLES_EACH_SIDE; n <= MAX_DOUBLES_EACH_SIDE; ++n) {
+    const std::uint64_t bits = centre + static_cast<std::uint64_t>(n);
+    const double d = double_from_bits(bits);
+    if (!(bar > feedback_error_ppm(d, f.n1, f.requested))) continue;
+    const double low = (from_v(double_from_bits(bits - 1)) + from_v(d)) / 2.0;
+    const double high = (from_v(d) + from_v(double_from_bits(bits + 1))) / 2.0;
+    if (low <= 0.0 && high >= 0.0) {
+      m.needed = 0.0;
+      return true;
+    }
+    m.needed = std::min(m.needed, low > 0.0 ? low : -high);
+  }
+  // The low parts and the divisions by Q err by far less than this, relatively and in
+  // units of v's last place.
+  m.needed = std::max(0.0, m.needed * (1.0 - SLACK) - v * 0x1p-90);
+  return true;
+}
+
+double members_certain_below(const family_members& m, const tie_family& f, double fosc) {
+  // V / fosc - 1 = (in2 x N1 x P - fosc x Q) / (fosc x Q), the difference exact but for
+  // the low parts.
+  const double qd = static_cast<double>(m.q);
+  const double_double v_times_q =
+      two_product(f.in2, static_cast<double>(f.n1) * static_cast<double>(m.p));
+  const double_double fosc_times_q = two_product(fosc, qd);
+  const double excess =
+      ((v_times_q.hi - fosc_times_q.hi) + (v_times_q.lo - fosc_times_q.lo)) / fosc_times_q.hi;
+  constexpr double Y_ROUNDING = 0x1p-51;  // above three roundings of 2^-53 and the slack
+  if (!(excess * (1.0 - SLACK) > Y_ROUNDING)) return 0.0;
+  const double per_n2 = qd / (static_cast<double>(f.n1) * static_cast<double>(m.p));
+  return 1.0 / (per_n2 * (excess * (1.0 + SLACK) + Y_ROUNDING)) * (1.0 - SLACK);
+}
+
+reach_stretch reach_from(const family_members& m, std::uint32_t hs, double n2) {
+  // in2 / N32 = V / N2 for a member, at most v_high / n2 from n2 on; the rounding of the
+  // division may lift it by one unit, which the slack on the product with hs covers.
+  const double x_high = m.v_high / n2;
+  const double e1 = power_of_two_below(x_high);
+  const bool exact_product = (hs & (hs - 1)) == 0;
+  const double e2 = exact_product ? 0.0 : power_of_two_below(x_high * hs * (1.0 + SLACK));
+  const double per_n2 = (e1 + e2 / hs) * 0x1p-53 * (1.0 + SLACK);
+  // From where x falls under e1 or the product under e2 the bound is smaller still.
+  const double until_e1 = m.v_high / e1 * (1.0 - SLACK);
+  const double until =
+      exact_product ? until_e1 : std::min(until_e1, m.v_high * hs / e2 * (1.0 - SLACK));
+  return {m.needed / per_n2 * (1.0 - SLACK), std::max(until, n2)};
 }
 
 double members_only_below(const tie_family& f, double best, std::uint64_t& multiple) {
