@@ -37,21 +37,28 @@ TEST(FractionScreen, JumpStopsWhereTheWalkStops) {
     c.step = trial < 7 * 100 ? steps[trial % 7] + random() % 3 : random();
     c.fraction = random();
     c.below = (random() >> (20 + random() % 40)) + 1;
-    c.above = random() >> (13 + random() % 40);
+    // Windows from a hair to half the circle: the jump serves any width but the open one.
+    c.above = random() >> (2 + random() % 51);
     c.first = 1 + static_cast<std::uint32_t>(random() % 1000);
     c.last = c.first + SCAN_BEFORE_JUMP + 1 + static_cast<std::uint32_t>(random() % 200000);
+    const std::uint32_t scan =
+        SHORTEST_SCAN + static_cast<std::uint32_t>(random() % SCAN_BEFORE_JUMP);
     fraction_screen screen{};
     screen.step = c.step;
     screen.below = c.below;
     screen.width = c.below + c.above;
     std::uint64_t walked = c.fraction;
     std::uint64_t jumped = c.fraction;
+    std::uint64_t in_class = c.fraction;
     const std::uint32_t walk = walk_to_near_integer(screen, c.step, walked, c.first, c.last);
-    const std::uint32_t jump = jump_to_near_integer(screen, c.step, jumped, c.first, c.last);
+    const std::uint32_t jump = jump_to_near_integer(screen, c.step, jumped, c.first, c.last, scan);
+    const std::uint32_t class_jump = jump_within_class(screen, c.step, in_class, c.first, c.last);
     ASSERT_EQ(walk, jump) << "step " << c.step << " fraction " << c.fraction << " window "
                           << c.below << " + " << c.above << " candidates " << c.first << " to "
-                          << c.last;
+                          << c.last << " scan " << scan;
     ASSERT_EQ(walked, jumped) << "step " << c.step << " fraction " << c.fraction;
+    ASSERT_EQ(walk, class_jump) << "step " << c.step << " fraction " << c.fraction;
+    ASSERT_EQ(walked, in_class) << "step " << c.step << " fraction " << c.fraction;
     if (walk <= c.last) ++compared;
   }
   // Both kinds of outcome were exercised: found within reach, and not.

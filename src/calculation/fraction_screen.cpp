@@ -66,8 +66,9 @@ std::uint64_t first_within_modulo(std::uint64_t modulus, std::uint64_t x, std::u
 }  // namespace
 
 std::uint32_t jump_to_near_integer(const fraction_screen& s, std::uint64_t step,
-                                   std::uint64_t& fraction, std::uint32_t k, std::uint32_t last) {
-  const std::uint32_t stretch_last = k + SCAN_BEFORE_JUMP;
+                                   std::uint64_t& fraction, std::uint32_t k, std::uint32_t last,
+                                   std::uint32_t scan) {
+  const std::uint32_t stretch_last = k + scan;
   k = walk_to_near_integer(s, step, fraction, k, stretch_last);
   if (k <= stretch_last || k > last) return k;
   // The shifted sums from candidate k on, inside when at most width.

@@ -74,16 +74,26 @@ inline std::uint32_t walk_to_near_integer(const fraction_screen& s, std::uint64_
   return k;
 }
 
-// Where the window is this narrow, near integers lie 2^64 / width candidates apart on
-// average, and a long scan walks a first stretch and then jumps.
-inline constexpr std::uint64_t JUMP_WIDTH = std::uint64_t{1} << 56;
+// A long scan walks a first stretch and then jumps, whatever the window's width: a wide
+// window passes many candidates only for a step far from a simple fraction, and then
+// they come within the stretch; near a simple fraction they come in runs far apart.
 inline constexpr std::uint32_t SCAN_BEFORE_JUMP = 256;
+
+// The stretch walked before a jump, fitted to the near integers met so far: halved after
+// one lay past it, doubled after one lay within it. Chains of improving errors, each
+// far from the last, then pay for the jump alone.
+inline constexpr std::uint32_t SHORTEST_SCAN = 16;
+inline std::uint32_t next_scan(std::uint32_t scan, std::uint32_t distance) {
+  return distance > scan ? (scan / 2 < SHORTEST_SCAN ? SHORTEST_SCAN : scan / 2)
+                         : (scan * 2 > SCAN_BEFORE_JUMP ? SCAN_BEFORE_JUMP : scan * 2);
+}
 
 // walk_to_near_integer's answer, found past the first stretch by the near-integer jump
 // (fraction_screen.cpp): a few dozen operations for each of at most about log2(last - k)
 // levels.
 std::uint32_t jump_to_near_integer(const fraction_screen& s, std::uint64_t step,
-                                   std::uint64_t& fraction, std::uint32_t k, std::uint32_t last);
+                                   std::uint64_t& fraction, std::uint32_t k, std::uint32_t last,
+                                   std::uint32_t scan = SCAN_BEFORE_JUMP);
 
 // The jump alone, for a step that moves the fractional part only a little: every other
 // candidate of a family's stride (row_walk.h), whose near integers come in long runs
@@ -91,19 +101,18 @@ std::uint32_t jump_to_near_integer(const fraction_screen& s, std::uint64_t step,
 std::uint32_t jump_within_class(const fraction_screen& s, std::uint64_t step,
                                 std::uint64_t& fraction, std::uint32_t k, std::uint32_t last);
 
-// walk_to_near_integer, or the jump where it pays. An open window takes every
+// walk_to_near_integer, or the jump past a first stretch of `scan`. An open window takes every
 // candidate; while the best error is still large, most candidates come this way, so it
 // costs no call.
 inline std::uint32_t next_near_integer(const fraction_screen& s, std::uint64_t step,
-                                       std::uint64_t& fraction, std::uint32_t k,
-                                       std::uint32_t last) {
-  if (s.width > JUMP_WIDTH) {
-    if (s.width != OPEN_WIDTH) return walk_to_near_integer(s, step, fraction, k, last);
+                                       std::uint64_t& fraction, std::uint32_t k, std::uint32_t last,
+                                       std::uint32_t scan = SCAN_BEFORE_JUMP) {
+  if (s.width == OPEN_WIDTH) {
     if (k <= last) fraction += step;
     return k;
   }
-  if (k <= last && last - k > SCAN_BEFORE_JUMP) {
-    return jump_to_near_integer(s, step, fraction, k, last);
+  if (k <= last && last - k > scan) {
+    return jump_to_near_integer(s, step, fraction, k, last, scan);
   }
   return walk_to_near_integer(s, step, fraction, k, last);
 }
@@ -112,9 +121,10 @@ inline std::uint32_t next_near_integer(const fraction_screen& s, std::uint64_t s
 // integer, or first - 1; `fraction` enters as y's fractional part at k + 1 and follows
 // it down: the same scan as upward, with the step negated.
 inline std::uint32_t previous_near_integer(const fraction_screen& s, std::uint64_t& fraction,
-                                           std::uint32_t k, std::uint32_t first) {
+                                           std::uint32_t k, std::uint32_t first,
+                                           std::uint32_t scan = SCAN_BEFORE_JUMP) {
   if (k < first) return first - 1;
-  const std::uint32_t position = next_near_integer(s, 0 - s.step, fraction, 1, k - first + 1);
+  const std::uint32_t position = next_near_integer(s, 0 - s.step, fraction, 1, k - first + 1, scan);
   return k + 1 - position;
 }
 

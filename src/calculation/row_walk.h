@@ -18,9 +18,22 @@ namespace pllcfg {
 // it, the screen's walk costs no more.
 inline constexpr std::uint32_t MEMBER_WALK_AT_LEAST = 64;
 
-// A family's stride at most this walks the candidates between its members class by
-// class (walk_up); a larger one leaves few members to skip.
-inline constexpr std::uint64_t MOST_CLASSES = 64;
+// The longest stride whose classes walk_up walks over `candidates` candidates: one jump
+// per class against walking every candidate and handing over every member, which pays
+// while the stride's square is well under their number.
+inline std::uint64_t most_classes(std::uint32_t candidates) {
+  std::uint64_t low = 1;  // 4 x low^2 <= candidates, or 1
+  std::uint64_t high = 1024;
+  while (low < high) {
+    const std::uint64_t middle = (low + high + 1) / 2;
+    if (4 * middle * middle <= candidates) {
+      low = middle;
+    } else {
+      high = middle - 1;
+    }
+  }
+  return low;
+}
 
 // Where a family of near-ties lies along one row: its members are the candidates at
 // multiples of `stride`, member i having N2 / N1 = P x j and, if a member, N32 = Q x j
@@ -32,14 +45,20 @@ struct family_row {
   double n2_per_member;
 };
 
-// The family of near-ties along `row` for `bar`, false when there is none.
+// The family of near-ties along `row` for `bar` if its stride is at most `most_stride`,
+// false otherwise or when there is none. The stride costs a gcd, the rest a few dozen
+// errors.
 inline bool family_along(const search_constants& c, const candidate_row& row,
-                         const tie_family& family, double bar, family_row& f) {
-  if (row.step == 0 || !members_for_bar(family, bar, f.members)) return false;
+                         const tie_family& family, double bar, std::uint64_t most_stride,
+                         family_row& f) {
+  std::uint64_t p = 0;
+  std::uint64_t q = 0;
+  if (row.step == 0 || !family_ratio(family, p, q)) return false;
   // N1 divides hs x step (step is a multiple of N1 / gcd(N1, hs)).
   const std::uint64_t n1_multiples_per_candidate = std::uint64_t{row.hs} * row.step / c.n1;
-  f.stride = f.members.p / std::gcd(f.members.p, n1_multiples_per_candidate);
-  f.j_per_member = f.stride * n1_multiples_per_candidate / f.members.p;
+  f.stride = p / std::gcd(p, n1_multiples_per_candidate);
+  if (f.stride > most_stride || !members_for_bar(family, bar, f.members)) return false;
+  f.j_per_member = f.stride * n1_multiples_per_candidate / p;
   f.n2_per_member = static_cast<double>(std::uint64_t{row.hs} * row.step * f.stride);
   return true;
 }
@@ -139,8 +158,13 @@ std::uint32_t walk_up(const search_constants& c, candidate_row& row, const tie_f
   const std::uint32_t members_end =
       std::min(last + 1, first_at_or_above_limit(row, members_only_below(family, bar, multiple)));
   family_row f{};
-  const bool has_family = family_along(c, row, family, bar, f);
-  if (has_family && members_end > first && members_end - first > MEMBER_WALK_AT_LEAST) {
+  const bool member_stretch = members_end > first && members_end - first > MEMBER_WALK_AT_LEAST;
+  const bool has_family = (member_stretch || last - first > MEMBER_WALK_AT_LEAST) &&
+                          family_along(c, row, family, bar,
+                                       member_stretch ? std::numeric_limits<std::uint64_t>::max()
+                                                      : most_classes(last - first),
+                                       f);
+  if (has_family && member_stretch) {
     const std::uint32_t k = walk_members(c, row, family, f, bar, first, members_end, true, visit);
     if (k != 0) return k;
     first = members_end;
@@ -148,7 +172,7 @@ std::uint32_t walk_up(const search_constants& c, candidate_row& row, const tie_f
   if (first > last) return row.count + 1;
   cover_candidates(row.screen, last);
   narrow_screen(row.screen, bar);
-  if (has_family && f.stride <= MOST_CLASSES && row.screen.width != OPEN_WIDTH &&
+  if (has_family && f.stride <= most_classes(last - first) && row.screen.width != OPEN_WIDTH &&
       last - first > MEMBER_WALK_AT_LEAST) {
     std::uint32_t found = walk_members(c, row, family, f, bar, first, last + 1, false, visit);
     std::uint32_t bound = found != 0 ? found - 1 : last;
@@ -176,13 +200,16 @@ std::uint32_t walk_up(const search_constants& c, candidate_row& row, const tie_f
     }
     return found != 0 ? found : row.count + 1;
   }
+  std::uint32_t scan = SCAN_BEFORE_JUMP;
   for (std::uint32_t low = first; low <= last && low != 0;) {
     const std::uint32_t high = last - low < low / 4 ? last : low + low / 4;
     cover_candidates(row.screen, high);
     narrow_screen(row.screen, bar);
     std::uint64_t fraction = row.screen.step * (std::uint64_t{low} - 1);
-    for (std::uint32_t k = next_near_integer(row.screen, row.screen.step, fraction, low, high);
-         k <= high; k = next_near_integer(row.screen, row.screen.step, fraction, k + 1, high)) {
+    for (std::uint32_t from = low, k = 0;
+         (k = next_near_integer(row.screen, row.screen.step, fraction, from, high, scan)) <= high;
+         from = k + 1) {
+      scan = next_scan(scan, k - from);
       const std::uint32_t ls = k * row.step;
       const std::uint32_t n32 = input_divider(c.in2_per_fosc, row.hs, ls);
       if (within_bound(c, row.hs, ls, n32, bar) && visit(k, ls, n32)) return k;

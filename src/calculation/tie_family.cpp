@@ -116,16 +116,6 @@ bool no_member_can_be_kept(const tie_family& f, double best, std::uint64_t p, st
   return true;
 }
 
-// The family's ratio P / Q, false when there is no candidate to give it.
-bool family_ratio(const tie_family& f, std::uint64_t& p, std::uint64_t& q) {
-  if (f.n1 == 0 || f.ratio_n32 == 0 || f.ratio_n2 % f.n1 != 0) return false;
-  const std::uint64_t m = f.ratio_n2 / f.n1;
-  const std::uint64_t common = std::gcd(m, std::uint64_t{f.ratio_n32});
-  p = m / common;
-  q = f.ratio_n32 / common;
-  return true;
-}
-
 // The least power of two at or below a positive finite double: its exponent bits alone.
 double power_of_two_below(double x) {
   return double_from_bits(double_bits(x) & 0xFFF0000000000000u);
@@ -138,6 +128,15 @@ double keep_impossible_below(const tie_family& f, double best, std::uint32_t hs)
   std::uint64_t q = 0;
   if (!family_ratio(f, p, q) || !no_member_can_be_kept(f, best, p, q, hs)) return 0.0;
   return members_only_below_ratio(f, best, p, q);
+}
+
+bool family_ratio(const tie_family& f, std::uint64_t& p, std::uint64_t& q) {
+  if (f.n1 == 0 || f.ratio_n32 == 0 || f.ratio_n2 % f.n1 != 0) return false;
+  const std::uint64_t m = f.ratio_n2 / f.n1;
+  const std::uint64_t common = std::gcd(m, std::uint64_t{f.ratio_n32});
+  p = m / common;
+  q = f.ratio_n32 / common;
+  return true;
 }
 
 bool members_for_bar(const tie_family& f, double bar, family_members& m) {

@@ -41,6 +41,9 @@ struct family_members {
   double needed;  // at or below the least |z - V| that lands on such a double; infinite for none
 };
 
+// The family's ratio P / Q in lowest terms, false when there is no candidate to give it.
+bool family_ratio(const tie_family& family, std::uint64_t& p, std::uint64_t& q);
+
 // The family's members and how far their roundings must reach to beat `bar`, false when
 // there is no ratio.
 bool members_for_bar(const tie_family& family, double bar, family_members& members);
