@@ -19,11 +19,11 @@ constexpr int DOWNWARD_RUN = 8;
 // is short enough for the walk by classes and its ratio is not that of `now`.
 bool worth_a_new_walk(const search_constants& c, const candidate_row& row, const tie_family& now,
                       const tie_family& next, std::uint32_t first, std::uint32_t last) {
-  std::uint64_t p = 0, q = 0, p_now = 0, q_now = 0;
-  if (first > last || !family_ratio(next, p, q)) return false;
-  if (family_ratio(now, p_now, q_now) && p == p_now && q == q_now) return false;
-  const std::uint64_t n1_multiples_per_candidate = std::uint64_t{row.hs} * row.step / c.n1;
-  return p / std::gcd(p, n1_multiples_per_candidate) <= most_classes(last - first);
+  if (first > last || last - first < CLASS_WALK_AT_LEAST) return false;
+  family_row f{};
+  std::uint64_t p_now = 0, q_now = 0;
+  if (!family_along(c, row, next, f) || !classes_pay(f.stride, last - first)) return false;
+  return !family_ratio(now, p_now, q_now) || f.members.p != p_now || f.members.q != q_now;
 }
 
 // The lowest error below `best` that a candidate from `first` to `last` computes and
@@ -76,7 +76,8 @@ lowest_error find_lowest_error(const search_constants& constants, candidate_row&
   // them are walked up (row_walk.h); the first candidate with the lowest error is then
   // found as for any other.
   family_row along{};
-  if (first <= last && family_along(c, row, family, best, most_classes(last - first), along)) {
+  if (first <= last && last - first >= CLASS_WALK_AT_LEAST && family_along(c, row, family, along) &&
+      classes_pay(along.stride, last - first)) {
     return lowest_walking_up(c, row, family, best, first, last);
   }
   lowest_error lowest{0, best};
@@ -111,8 +112,9 @@ lowest_error find_lowest_error(const search_constants& constants, candidate_row&
       // Anything lower lies below k. Walking up finds it, and its first candidate, at the
       // cost of one pass: once this many new lowest errors show the errors falling with
       // the candidate, or once a near-tie with a short stride can be walked by classes.
-      if (k > bottom && (++lower_in_a_row == DOWNWARD_RUN ||
-                         family_along(c, row, family, err, most_classes(k - bottom), along))) {
+      if (k > bottom &&
+          (++lower_in_a_row == DOWNWARD_RUN ||
+           (family_along(c, row, family, along) && classes_pay(along.stride, k - bottom)))) {
         const lowest_error below = lowest_walking_up(c, row, family, err, bottom, k - 1);
         return below.k != 0 ? below : lowest;
       }

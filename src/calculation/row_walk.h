@@ -18,23 +18,6 @@ namespace pllcfg {
 // it, the screen's walk costs no more.
 inline constexpr std::uint32_t MEMBER_WALK_AT_LEAST = 64;
 
-// The longest stride whose classes walk_up walks over `candidates` candidates: one jump
-// per class against walking every candidate and handing over every member, which pays
-// while the stride's square is well under their number.
-inline std::uint64_t most_classes(std::uint32_t candidates) {
-  std::uint64_t low = 1;  // 4 x low^2 <= candidates, or 1
-  std::uint64_t high = 1024;
-  while (low < high) {
-    const std::uint64_t middle = (low + high + 1) / 2;
-    if (4 * middle * middle <= candidates) {
-      low = middle;
-    } else {
-      high = middle - 1;
-    }
-  }
-  return low;
-}
-
 // Where a family of near-ties lies along one row: its members are the candidates at
 // multiples of `stride`, member i having N2 / N1 = P x j and, if a member, N32 = Q x j
 // with j = i x j_per_member.
@@ -45,23 +28,38 @@ struct family_row {
   double n2_per_member;
 };
 
-// The family of near-ties along `row` for `bar` if its stride is at most `most_stride`,
-// false otherwise or when there is none. The stride costs a gcd, the rest a few dozen
-// errors.
+// The family of near-ties along `row`, false when there is none: two gcds. The reach its
+// members need is left to walk_members, the only one that reads it.
 inline bool family_along(const search_constants& c, const candidate_row& row,
-                         const tie_family& family, double bar, std::uint64_t most_stride,
-                         family_row& f) {
+                         const tie_family& family, family_row& f) {
   std::uint64_t p = 0;
   std::uint64_t q = 0;
   if (row.step == 0 || !family_ratio(family, p, q)) return false;
   // N1 divides hs x step (step is a multiple of N1 / gcd(N1, hs)).
   const std::uint64_t n1_multiples_per_candidate = std::uint64_t{row.hs} * row.step / c.n1;
   f.stride = p / std::gcd(p, n1_multiples_per_candidate);
-  if (f.stride > most_stride || !members_for_bar(family, bar, f.members)) return false;
+  f.members.p = p;
+  f.members.q = q;
   f.j_per_member = f.stride * n1_multiples_per_candidate / p;
   f.n2_per_member = static_cast<double>(std::uint64_t{row.hs} * row.step * f.stride);
   return true;
 }
+
+// Fewer candidates than this are walked by the screen whatever the family: they cost
+// less than looking for the family.
+inline constexpr std::uint32_t CLASS_WALK_AT_LEAST = 1024;
+
+// Whether walk_up walks `candidates` candidates along a family with this stride class by
+// class: one jump per class, most of them answered at the first level as a class's
+// fractional part barely moves, against walking every candidate and handing over every
+// member. Measured on the worst-case scan, that pays while the stride's square is under a
+// quarter of the candidates.
+inline bool classes_pay(std::uint64_t stride, std::uint32_t candidates) {
+  return candidates >= CLASS_WALK_AT_LEAST && 4 * stride * stride <= candidates;
+}
+
+// Members in a walk from which their reach is worked out.
+inline constexpr std::uint64_t REACH_WORTH_IT = 128;
 
 // The walk over a family's members from `first` up to, not including, `end`, handing
 // `visit` those that may compute an error below `bar`; returns the candidate where
@@ -83,9 +81,13 @@ template <typename Visit>
 std::uint32_t walk_members(const search_constants& c, candidate_row& row, const tie_family& family,
                            family_row& f, const double& bar, std::uint32_t first, std::uint32_t end,
                            bool only_members, Visit visit) {
-  const double certain_below = only_members ? std::numeric_limits<double>::infinity()
-                                            : members_certain_below(f.members, family, c.fosc);
+  // The reach costs a few dozen errors to work out: a short walk looks at every odd member.
+  const bool by_reach = (end - first) / f.stride >= REACH_WORTH_IT;
+  if (by_reach) members_for_bar(family, bar, f.members);
   double bar_seen = bar;
+  const double certain_below = !by_reach      ? 0.0
+                               : only_members ? std::numeric_limits<double>::infinity()
+                                              : members_certain_below(f.members, family, c.fosc);
   auto look = [&](std::uint64_t i) {
     const std::uint32_t k = static_cast<std::uint32_t>(i * f.stride);
     const std::uint32_t ls = k * row.step;
@@ -159,11 +161,8 @@ std::uint32_t walk_up(const search_constants& c, candidate_row& row, const tie_f
       std::min(last + 1, first_at_or_above_limit(row, members_only_below(family, bar, multiple)));
   family_row f{};
   const bool member_stretch = members_end > first && members_end - first > MEMBER_WALK_AT_LEAST;
-  const bool has_family = (member_stretch || last - first > MEMBER_WALK_AT_LEAST) &&
-                          family_along(c, row, family, bar,
-                                       member_stretch ? std::numeric_limits<std::uint64_t>::max()
-                                                      : most_classes(last - first),
-                                       f);
+  const bool has_family =
+      (member_stretch || last - first >= CLASS_WALK_AT_LEAST) && family_along(c, row, family, f);
   if (has_family && member_stretch) {
     const std::uint32_t k = walk_members(c, row, family, f, bar, first, members_end, true, visit);
     if (k != 0) return k;
@@ -172,8 +171,7 @@ std::uint32_t walk_up(const search_constants& c, candidate_row& row, const tie_f
   if (first > last) return row.count + 1;
   cover_candidates(row.screen, last);
   narrow_screen(row.screen, bar);
-  if (has_family && f.stride <= most_classes(last - first) && row.screen.width != OPEN_WIDTH &&
-      last - first > MEMBER_WALK_AT_LEAST) {
+  if (has_family && classes_pay(f.stride, last - first) && row.screen.width != OPEN_WIDTH) {
     std::uint32_t found = walk_members(c, row, family, f, bar, first, last + 1, false, visit);
     std::uint32_t bound = found != 0 ? found - 1 : last;
     const std::uint32_t stride = static_cast<std::uint32_t>(f.stride);

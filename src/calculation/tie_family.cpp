@@ -151,13 +151,16 @@ bool members_for_bar(const tie_family& f, double bar, family_members& m) {
     const double_double d_times_q = two_product(d, qd);
     return ((d_times_q.hi - v_times_q.hi) + (d_times_q.lo - v_times_q.lo)) / qd;
   };
-  // The doubles within MAX_DOUBLES_EACH_SIDE of v take in every one a member can reach:
-  // |z - V| is below 2^-53 x 2.01 V, about two of V's units in the last place. Each
-  // such double with an error below the bar is reached by the z between the midpoints
-  // to its neighbours; the least distance from V to those stretches is what a member needs.
+  // The doubles within REACH_NEIGHBOURS of v take in every one a member can reach:
+  // |z - V| is below 2^-53 x 2.01 V, under 2.01 of V's units in the last place, and v is
+  // within one of V, so 3.01 units of v's binade, 6.02 steps where the binade below
+  // begins. Each such double with an error below the bar is reached by the z between the
+  // midpoints to its neighbours; the least distance from V to those stretches is what a
+  // member needs.
+  constexpr int REACH_NEIGHBOURS = 8;
   m.needed = std::numeric_limits<double>::infinity();
   const std::uint64_t centre = double_bits(v);
-  for (int n = -MAX_DOUBLES_EACH_SIDE; n <= MAX_DOUBLES_EACH_SIDE; ++n) {
+  for (int n = -REACH_NEIGHBOURS; n <= REACH_NEIGHBOURS; ++n) {
     const std::uint64_t bits = centre + static_cast<std::uint64_t>(n);
     const double d = double_from_bits(bits);
     if (!(bar > feedback_error_ppm(d, f.n1, f.requested))) continue;
