@@ -22,6 +22,13 @@ for f in "$@"; do
 done
 commands=("$bare")
 for f in "$@"; do commands+=("$pllcfg $f"); done
-hyperfine -N --warmup 20 --runs 200 --export-json /dev/stdout "${commands[@]}" |
-  awk '/"command"/ { c = $0; sub(/.*"command": "/, "", c); sub(/",$/, "", c) }
-       /"mean"/ { m = $2; sub(/,/, "", m); if (!bare) bare = m; printf "%-40s %8.3f ms  %.2fx\n", c, m * 1000, m / bare }'
+results=$(mktemp)
+trap 'rm -f "$results"' EXIT
+hyperfine -N --style none --warmup 20 --runs 200 --export-json "$results" "${commands[@]}"
+python3 - "$results" <<'PY'
+import json, sys
+runs = json.load(open(sys.argv[1]))["results"]
+bare = runs[0]["mean"]
+for r in runs:
+    print("%-40s %8.3f ms +- %.3f  %.2fx" % (r["command"], r["mean"] * 1000, r["stddev"] * 1000, r["mean"] / bare))
+PY
