@@ -66,6 +66,19 @@ double_double two_product(double a, double b) {
   return {hi, lo};
 }
 
+// V x Q = in2 x K exactly, with K = N1 x P below 2^53.
+double_double v_times_q(const tie_family& f, std::uint64_t p) {
+  return two_product(f.in2, static_cast<double>(f.n1) * static_cast<double>(p));
+}
+
+// d x Q - V x Q for a double d near V: the high parts lie within a few units of each
+// other, so their difference is exact, and the low parts add far less than any slack it
+// is compared with.
+double beyond_v_times_q(double d, double q, const double_double& v_q) {
+  const double_double d_q = two_product(d, q);
+  return (d_q.hi - v_q.hi) + (d_q.lo - v_q.lo);
+}
+
 // The N2 below which only members can be kept (A), or 0.
 double members_only_below_ratio(const tie_family& f, double best, std::uint64_t p,
                                 std::uint64_t q) {
@@ -86,20 +99,13 @@ bool no_member_can_be_kept(const tie_family& f, double best, std::uint64_t p, st
                            std::uint32_t hs) {
   const int roundings = (hs & (hs - 1)) == 0 ? 2 : 3;
   const double rho = roundings * UNIT_ROUNDOFF * (1.0 + SLACK);
-  // V x Q = in2 x K exactly, with K = N1 x P below 2^53.
-  const double k = static_cast<double>(f.n1) * static_cast<double>(p);
   const double qd = static_cast<double>(q);
-  const double_double v_times_q = two_product(f.in2, k);
-  const double reach = rho * v_times_q.hi;
-  // |d x Q - in2 x K| <= rho x in2 x K: the high parts are within a few units of each
-  // other, so their difference is exact, and the low parts add far less than the slack.
-  auto within_reach = [&](double d) {
-    const double_double d_times_q = two_product(d, qd);
-    const double distance = (d_times_q.hi - v_times_q.hi) + (d_times_q.lo - v_times_q.lo);
-    return std::fabs(distance) <= reach;
-  };
+  const double_double v_q = v_times_q(f, p);
+  const double reach = rho * v_q.hi;
+  // |d x Q - in2 x K| <= rho x in2 x K.
+  auto within_reach = [&](double d) { return std::fabs(beyond_v_times_q(d, qd, v_q)) <= reach; };
   const double n1 = f.n1;
-  const double v = v_times_q.hi / qd;
+  const double v = v_q.hi / qd;
   if (!within_reach(v)) return false;
   if (best > feedback_error_ppm(v, n1, f.requested)) return false;
   // v is positive, so its neighbours are one bit pattern away on either side.
@@ -141,16 +147,11 @@ bool family_ratio(const tie_family& f, std::uint64_t& p, std::uint64_t& q) {
 
 bool members_for_bar(const tie_family& f, double bar, family_members& m) {
   if (!family_ratio(f, m.p, m.q)) return false;
-  const double k = static_cast<double>(f.n1) * static_cast<double>(m.p);
   const double qd = static_cast<double>(m.q);
-  const double_double v_times_q = two_product(f.in2, k);
-  const double v = v_times_q.hi / qd;
+  const double_double v_q = v_times_q(f, m.p);
+  const double v = v_q.hi / qd;
   m.v_high = v * (1.0 + SLACK);  // v is V within two roundings
-  // d - V for a double d, exactly but for the low parts, as in no_member_can_be_kept.
-  auto from_v = [&](double d) {
-    const double_double d_times_q = two_product(d, qd);
-    return ((d_times_q.hi - v_times_q.hi) + (d_times_q.lo - v_times_q.lo)) / qd;
-  };
+  auto from_v = [&](double d) { return beyond_v_times_q(d, qd, v_q) / qd; };
   // The doubles within REACH_NEIGHBOURS of v take in every one a member can reach:
   // |z - V| is below 2^-53 x 2.01 V, under 2.01 of V's units in the last place, and v is
   // within one of V, so 3.01 units of v's binade, 6.02 steps where the binade below
@@ -179,14 +180,9 @@ bool members_for_bar(const tie_family& f, double bar, family_members& m) {
 }
 
 double members_certain_below(const family_members& m, const tie_family& f, double fosc) {
-  // V / fosc - 1 = (in2 x N1 x P - fosc x Q) / (fosc x Q), the difference exact but for
-  // the low parts.
+  // V / fosc - 1 = (V x Q - fosc x Q) / (fosc x Q).
   const double qd = static_cast<double>(m.q);
-  const double_double v_times_q =
-      two_product(f.in2, static_cast<double>(f.n1) * static_cast<double>(m.p));
-  const double_double fosc_times_q = two_product(fosc, qd);
-  const double excess =
-      ((v_times_q.hi - fosc_times_q.hi) + (v_times_q.lo - fosc_times_q.lo)) / fosc_times_q.hi;
+  const double excess = -beyond_v_times_q(fosc, qd, v_times_q(f, m.p)) / (fosc * qd);
   constexpr double Y_ROUNDING = 0x1p-51;  // above three roundings of 2^-53 and the slack
   if (!(excess * (1.0 - SLACK) > Y_ROUNDING)) return 0.0;
   const double per_n2 = qd / (static_cast<double>(f.n1) * static_cast<double>(m.p));
