@@ -66,6 +66,11 @@ std::vector<float> frequencies() {
         660.948242f, 627.630737f, 668.127686f, 678.090942f, 676.918823f}) {
     f.push_back(slow);
   }
+  // Rows where hundreds of candidates tie with the lowest error before its first
+  // occurrence, which is then told by fosc2 alone.
+  for (float tied : {201.141479f, 201.141495f, 17.9270496f, 2.28569818f, 3.87406588f}) {
+    f.push_back(tied);
+  }
   // Near-ties, where the tie family ends the search early.
   const std::vector<float> ties = near_tie_frequencies(8, 3);
   f.insert(f.end(), ties.begin(), ties.end());

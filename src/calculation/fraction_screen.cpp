@@ -10,6 +10,10 @@ namespace {
 
 constexpr double FIXED_POINT_ONE = 0x1p64;
 constexpr double LARGEST_EXACT_STEP = 0x1p52;  // integers and their fractions are exact
+// A window of any width short of the whole circle is an arc that the walks and the jump
+// take as they take a narrow one. Up to 15/16 of it, the fixed-point conversions below
+// stay under 2^64; a wider window lets nearly everything through and is left open.
+constexpr double WIDEST_WINDOW = 0.9375;
 
 // Near-integer jump. Where near integers lie far apart, the next one is found by
 // Euclid's descent over the sum's step, which lands on the same candidate as trying each
@@ -117,7 +121,7 @@ void narrow_screen(fraction_screen& screen, double best) {
   const double reach_below = (rounding + drift) * (1.0 + 0x1p-30);
   const double reach_above =
       (best * PPM_RATIO_WITH_MARGIN * (y_max + 1.0) + rounding + drift) * (1.0 + 0x1p-30);
-  if (reach_below + reach_above < 0.5) {
+  if (reach_below + reach_above < WIDEST_WINDOW) {
     screen.below = static_cast<std::uint64_t>(reach_below * FIXED_POINT_ONE) + 1;
     screen.width = screen.below + static_cast<std::uint64_t>(reach_above * FIXED_POINT_ONE);
   } else {

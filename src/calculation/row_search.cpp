@@ -5,15 +5,27 @@
 #include <limits>
 #include <numeric>
 
+#include "calculation/exact_arithmetic.h"
+#include "calculation/fosc2_run.h"
 #include "calculation/row_walk.h"
 
 namespace pllcfg {
 
 namespace {
 
-// Walking down, this many new lowest errors mean the errors fall with the candidate, and
-// the rest of the row is better walked up.
+// Walking down, this many new lowest errors may mean the errors fall with the candidate,
+// so that the lowest sits at the bottom, or only that the window was still wide: the row
+// is then walked from both ends (find_lowest_error).
 constexpr int DOWNWARD_RUN = 8;
+
+// The first stretch walked up from the bottom, in candidates; each next one is twice as
+// long.
+constexpr std::uint32_t FIRST_UPWARD_STRETCH = 1024;
+
+// Candidates judged by their error before the rest are judged by a run of fosc2 values:
+// the run costs about 140 errors to work out and saves two divisions of every candidate
+// judged by it, so it pays only where hundreds are.
+constexpr int ERRORS_BEFORE_A_RUN = 128;
 
 // Whether a walk up from `first` would do better along the family of `next`: its stride
 // is short enough for the walk by classes and its ratio is not that of `now`.
@@ -65,8 +77,14 @@ lowest_error lowest_walking_up(const search_constants& c, candidate_row& row,
 
 }  // namespace
 
-// Walking down finds the lowest errors soonest, as they usually sit high in the row; where
-// the errors instead keep falling downward, the rest is walked up.
+// Walking down finds the lowest errors soonest, as they usually sit high in the row. Where
+// new lowest errors keep coming, the row is walked from both ends: after every few of them
+// a stretch is walked up from the bottom, each twice as long as the one before. Where the
+// errors fall downward, the first stretch meets the lowest, and the walk down is then turned
+// away by the window; where they fall upward, the walk down meets it within a few, and the
+// stretches up are turned away. Either way the row costs about what the right direction
+// alone would; one direction alone walks the whole chain of falling errors in the other.
+// Only the lowest error's value matters here, so the order it is met in does not.
 lowest_error find_lowest_error(const search_constants& constants, candidate_row& row, double best,
                                std::uint32_t first, std::uint32_t last, tie_family& family) {
   // A copy the calls below cannot change, so its fields stay in registers.
@@ -83,7 +101,27 @@ lowest_error find_lowest_error(const search_constants& constants, candidate_row&
   lowest_error lowest{0, best};
   std::uint32_t bottom = first;
   int lower_in_a_row = 0;
+  std::uint32_t upward_stretch = FIRST_UPWARD_STRETCH;
   std::uint32_t scan = SCAN_BEFORE_JUMP;
+  // A new lowest error is rare, so the tie-family exhaustion is tried on each: nothing
+  // below its N2 limit need be looked at any more.
+  auto adopt = [&](std::uint32_t ls, std::uint32_t n32) {
+    family.ratio_n2 = row.hs * ls;
+    family.ratio_n32 = n32;
+    bottom = std::max(
+        bottom, first_at_or_above_limit(row, keep_impossible_below(family, lowest.err, row.hs)));
+  };
+  // Anything lower than a lowest error met at k lies below k. Along a near-tie with a short
+  // stride, the rest is walked up by classes in one pass, once the window is narrow enough
+  // that the family's members are most of what it lets through.
+  auto rest_by_classes = [&](std::uint32_t k) {
+    return k > bottom && family_along(c, row, family, along) &&
+           classes_pay(along.stride, k - bottom) && members_dominate(row.screen, along.stride);
+  };
+  auto rest_walked_up = [&](std::uint32_t k) {
+    const lowest_error below = lowest_walking_up(c, row, family, lowest.err, bottom, k - 1);
+    return below.k != 0 ? below : lowest;
+  };
   for (std::uint32_t high = last; high >= bottom && high != 0 && lowest.err != 0.0;) {
     // Chunks shrinking by a fifth, for the window's sake as when walking up.
     std::uint32_t low = std::max(bottom, high - high / 5);
@@ -102,21 +140,27 @@ lowest_error find_lowest_error(const search_constants& constants, candidate_row&
       lowest = {k, err};
       if (err == 0.0) return lowest;
       narrow_screen(row.screen, err);
-      // Walking down, a new lowest error is rare, so the tie-family exhaustion is tried
-      // on each: nothing below its N2 limit need be looked at any more.
-      family.ratio_n2 = row.hs * ls;
-      family.ratio_n32 = n32;
-      bottom = std::max(bottom,
-                        first_at_or_above_limit(row, keep_impossible_below(family, err, row.hs)));
+      adopt(ls, n32);
       low = std::max(low, bottom);
-      // Anything lower lies below k. Walking up finds it, and its first candidate, at the
-      // cost of one pass: once this many new lowest errors show the errors falling with
-      // the candidate, or once a near-tie with a short stride can be walked by classes.
-      if (k > bottom &&
-          (++lower_in_a_row == DOWNWARD_RUN ||
-           (family_along(c, row, family, along) && classes_pay(along.stride, k - bottom)))) {
-        const lowest_error below = lowest_walking_up(c, row, family, err, bottom, k - 1);
-        return below.k != 0 ? below : lowest;
+      if (rest_by_classes(k)) return rest_walked_up(k);
+      if (k > bottom && ++lower_in_a_row % DOWNWARD_RUN == 0) {
+        // A stretch from the bottom, walked up with the lowest error so far.
+        const std::uint32_t top = k - bottom > upward_stretch ? bottom + upward_stretch : k;
+        const lowest_error below = lowest_walking_up(c, row, family, lowest.err, bottom, top - 1);
+        bottom = top;
+        // The walk up set the screen for its own stretch, lower in the row.
+        cover_candidates(row.screen, high);
+        if (below.k != 0) {
+          lowest = below;
+          if (lowest.err == 0.0) return lowest;
+          narrow_screen(row.screen, lowest.err);
+          const std::uint32_t below_ls = below.k * row.step;
+          adopt(below_ls, input_divider(c.in2_per_fosc, row.hs, below_ls));
+          if (rest_by_classes(k)) return rest_walked_up(k);
+        }
+        narrow_screen(row.screen, lowest.err);
+        low = std::max(low, bottom);
+        upward_stretch = upward_stretch > LAST_N2_LOW_SPEED ? upward_stretch : 2 * upward_stretch;
       }
     }
     if (low <= 1) break;
@@ -132,10 +176,23 @@ std::uint32_t first_with_error(const search_constants& constants, candidate_row&
   const search_constants c = constants;
   // The bounds prove an error at least their `bar`; a hair above err lets equal ones in.
   const double admit = err * (1.0 + 0x1p-30) + std::numeric_limits<double>::denorm_min();
+  // Along a family of near-ties many candidates come this far. Past the first few, each is
+  // judged by its fosc2 alone: nothing in the range computes an error below err, so an
+  // error equal to it is one below the next double up, which fosc2_run.h turns into a run
+  // of fosc2 values once.
+  int judged = 0;
+  fosc2_run equal{1.0, 0.0};
   const std::uint32_t k =
       walk_up(c, row, family, admit, first, last - 1,
               [&](std::uint32_t, std::uint32_t ls, std::uint32_t n32) {
-                return error_ppm(c, row.hs, ls, n32) == err && reproduces_fosc(c, row.hs, ls);
+                if (judged < ERRORS_BEFORE_A_RUN) {
+                  if (++judged == ERRORS_BEFORE_A_RUN) {
+                    equal = fosc2_below(c, double_from_bits(double_bits(err) + 1));
+                  }
+                  return error_ppm(c, row.hs, ls, n32) == err && reproduces_fosc(c, row.hs, ls);
+                }
+                return within_run(equal, reference_oscillator_mhz(c.in2, n32, row.hs, ls)) &&
+                       reproduces_fosc(c, row.hs, ls);
               });
   return k < last ? k : last;
 }

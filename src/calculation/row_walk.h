@@ -52,10 +52,21 @@ inline constexpr std::uint32_t CLASS_WALK_AT_LEAST = 1024;
 // Whether walk_up walks `candidates` candidates along a family with this stride class by
 // class: one jump per class, most of them answered at the first level as a class's
 // fractional part barely moves, against walking every candidate and handing over every
-// member. Measured on the worst-case scan, that pays while the stride's square is under a
-// quarter of the candidates.
+// member. Measured on the worst-case scan, that pays while the stride's square is at most
+// four times the candidates: strides of several hundred too, whose members the screen
+// would stop at one by one.
 inline bool classes_pay(std::uint64_t stride, std::uint32_t candidates) {
-  return candidates >= CLASS_WALK_AT_LEAST && 4 * stride * stride <= candidates;
+  return candidates >= CLASS_WALK_AT_LEAST && stride * stride <= 4 * std::uint64_t{candidates};
+}
+
+// Whether a window lets through few enough candidates that a family's members, one in
+// `stride`, are a good share of them: at most four others per member. A wider window, met
+// while the best error is still far above the family's, passes candidates of every class
+// alike, and walking by classes would only add a jump per class to visiting them.
+inline bool members_dominate(const fraction_screen& screen, std::uint64_t stride) {
+  constexpr double OTHERS_PER_MEMBER = 4.0;
+  return static_cast<double>(screen.width) * static_cast<double>(stride) <=
+         OTHERS_PER_MEMBER * 0x1p64;
 }
 
 // Members in a walk from which their reach is worked out.
@@ -95,6 +106,9 @@ std::uint32_t walk_members(const search_constants& c, candidate_row& row, const 
     const bool member = n32 == f.members.q * f.j_per_member * i;
     if (i % 2 == 0 && n32 % 2 == 0) return false;
     if (only_members && !member) return false;
+    // A member shares the family's true error, a hair from the bar wherever members are
+    // walked, so the bound would let it through anyway: `visit` alone judges it.
+    if (member) return visit(k, ls, n32);
     return within_bound(c, row.hs, ls, n32, bar) && visit(k, ls, n32);
   };
   std::uint64_t i = (first + f.stride - 1) / f.stride;
