@@ -66,6 +66,19 @@ std::vector<float> frequencies() {
         660.948242f, 627.630737f, 668.127686f, 678.090942f, 676.918823f}) {
     f.push_back(slow);
   }
+  // And before and after the walk from both ends: chains of errors falling upward
+  // (673.01178), families with strides of a few hundred (415.416901), windows wider than
+  // half the circle (114.285004), families met while the best error is still far above
+  // theirs (341.173126), and the slowest twenty after.
+  for (float slow :
+       {415.416901f, 637.225403f, 598.350769f, 673.01178f,  679.849182f, 657.835571f,
+        513.279968f, 681.628418f, 680.267944f, 681.769104f, 685.104309f, 342.389252f,
+        341.173126f, 114.285004f, 657.13855f,  652.46344f,  626.36969f,  380.949768f,
+        669.382446f, 190.474884f, 431.74173f,  385.821472f, 399.997284f, 799.994568f,
+        399.997253f, 799.994507f, 199.998642f, 199.998627f, 723.505005f, 761.89978f,
+        772.368835f, 761.899719f, 799.99469f,  399.997345f, 518.491028f, 735.883667f}) {
+    f.push_back(slow);
+  }
   // Rows where hundreds of candidates tie with the lowest error before its first
   // occurrence, which is then told by fosc2 alone.
   for (float tied : {201.141479f, 201.141495f, 17.9270496f, 2.28569818f, 3.87406588f}) {
