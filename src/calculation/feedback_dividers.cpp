@@ -10,7 +10,12 @@
 //   fixed-point screen              fraction_screen.h
 //   near-integer jump               fraction_screen.cpp
 //   one lowest error per row        row_search.h
+//   both ends                       row_search.cpp (find_lowest_error)
+//   first occurrence by fosc2       fosc2_run.h, row_search.cpp (first_with_error)
 //   member-only walk                tie_family.cpp (A), row_walk.h
+//   odd multiples, member reach     row_walk.h (walk_members), tie_family.h
+//   walk by classes                 row_walk.h (walk_up)
+//   repeated rows                   below, in search_row
 //   tie-family exhaustion           tie_family.cpp (B)
 //   floor checks on demand          floor_check.h
 //   exact-zero stop                 below, in search_row
