@@ -4,7 +4,7 @@
 //   pllcfg_worst_case_scan scan [max_q] [floats_each_side] [dense_samples]
 //       times the library's two searches on every near-tie family F = 114.285 x p / q
 //       (q up to max_q, the floats on either side of each ratio) and on a dense sample
-//       of the whole range, log-uniform and linear; prints the slowest.
+//       of the whole range, log-uniform and linear; prints the slowest, timed again.
 //   pllcfg_worst_case_scan families [max_q] [floats_each_side]
 //       prints the family frequencies, one a line, for `compare`.
 //   pllcfg_worst_case_scan compare < frequencies
@@ -33,11 +33,16 @@ namespace {
 
 constexpr int TIMING_RUNS = 3;
 constexpr std::size_t SHOWN = 25;
+// The slowest of a scan are timed again, each the fastest of more runs: among a quarter of
+// a million frequencies some meet a spell when the shared machine runs slow in all three
+// runs, and the slowest reading is then the noise's, not the frequency's.
+constexpr std::size_t RETIMED = 100;
+constexpr int RETIMING_RUNS = 15;
 
 // The fastest of a few runs, in microseconds: the machine's noise only adds time.
-double library_microseconds(float argument) {
+double library_microseconds(float argument, int runs = TIMING_RUNS) {
   double fastest = 1e300;
-  for (int run = 0; run < TIMING_RUNS; ++run) {
+  for (int run = 0; run < runs; ++run) {
     const auto start = std::chrono::steady_clock::now();
     const stage_outcome o = run_stages(argument, search_output_dividers, search_feedback_dividers);
     const auto stop = std::chrono::steady_clock::now();
@@ -72,8 +77,13 @@ int scan(int max_q, int each_side, int samples) {
     timed.emplace_back(us, f);
   }
   std::sort(timed.rbegin(), timed.rend());
-  std::printf("%zu frequencies (%zu in near-tie families), mean %.1f us; the slowest:\n",
-              all.size(), family_count, total / static_cast<double>(all.size()));
+  timed.resize(std::min(RETIMED, timed.size()));
+  for (auto& [us, f] : timed) us = library_microseconds(f, RETIMING_RUNS);
+  std::sort(timed.rbegin(), timed.rend());
+  std::printf(
+      "%zu frequencies (%zu in near-tie families), mean %.1f us; the slowest, the %zu slowest "
+      "timed again:\n",
+      all.size(), family_count, total / static_cast<double>(all.size()), timed.size());
   for (std::size_t i = 0; i < std::min(SHOWN, timed.size()); ++i) {
     std::printf("%12.1f us  %.9g MHz\n", timed[i].first, static_cast<double>(timed[i].second));
   }
