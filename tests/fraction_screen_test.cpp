@@ -37,8 +37,9 @@ TEST(FractionScreen, JumpStopsWhereTheWalkStops) {
     c.step = trial < 7 * 100 ? steps[trial % 7] + random() % 3 : random();
     c.fraction = random();
     c.below = (random() >> (20 + random() % 40)) + 1;
-    // Windows from a hair to half the circle: the jump serves any width but the open one.
-    c.above = random() >> (2 + random() % 51);
+    // Windows from a hair to 15/16 of the circle, the widest a screen sets: the jump
+    // serves any width but the open one.
+    c.above = (random() >> (random() % 52)) / 16 * 15;
     c.first = 1 + static_cast<std::uint32_t>(random() % 1000);
     c.last = c.first + SCAN_BEFORE_JUMP + 1 + static_cast<std::uint32_t>(random() % 200000);
     const std::uint32_t scan =

@@ -75,16 +75,13 @@ std::uint32_t jump_to_near_integer(const fraction_screen& s, std::uint64_t step,
   const std::uint32_t stretch_last = k + scan;
   k = walk_to_near_integer(s, step, fraction, k, stretch_last);
   if (k <= stretch_last || k > last) return k;
-  // The shifted sums from candidate k on, inside when at most width.
-  const std::uint64_t horizon = last - k;
-  const std::uint64_t j = first_within_modulo(0, fraction + s.below + step, step, s.width, horizon);
-  fraction += step * (j <= horizon ? j + 1 : j);
-  return k + static_cast<std::uint32_t>(j);
+  return jump_within_class(s, step, fraction, k, last);
 }
 
 std::uint32_t jump_within_class(const fraction_screen& s, std::uint64_t step,
                                 std::uint64_t& fraction, std::uint32_t k, std::uint32_t last) {
   if (k > last) return k;
+  // The shifted sums from candidate k on, inside when at most width.
   const std::uint64_t horizon = last - k;
   const std::uint64_t j = first_within_modulo(0, fraction + s.below + step, step, s.width, horizon);
   fraction += step * (j <= horizon ? j + 1 : j);

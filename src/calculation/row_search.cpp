@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cassert>
 #include <limits>
-#include <numeric>
 
 #include "calculation/exact_arithmetic.h"
 #include "calculation/fosc2_run.h"
@@ -148,17 +147,18 @@ lowest_error find_lowest_error(const search_constants& constants, candidate_row&
         const std::uint32_t top = k - bottom > upward_stretch ? bottom + upward_stretch : k;
         const lowest_error below = lowest_walking_up(c, row, family, lowest.err, bottom, top - 1);
         bottom = top;
-        // The walk up set the screen for its own stretch, lower in the row.
-        cover_candidates(row.screen, high);
         if (below.k != 0) {
           lowest = below;
           if (lowest.err == 0.0) return lowest;
-          narrow_screen(row.screen, lowest.err);
+        }
+        // The walk up set the screen for its own stretch, lower in the row.
+        cover_candidates(row.screen, high);
+        narrow_screen(row.screen, lowest.err);
+        if (below.k != 0) {
           const std::uint32_t below_ls = below.k * row.step;
           adopt(below_ls, input_divider(c.in2_per_fosc, row.hs, below_ls));
           if (rest_by_classes(k)) return rest_walked_up(k);
         }
-        narrow_screen(row.screen, lowest.err);
         low = std::max(low, bottom);
         upward_stretch = upward_stretch > LAST_N2_LOW_SPEED ? upward_stretch : 2 * upward_stretch;
       }
