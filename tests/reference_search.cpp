@@ -61,13 +61,19 @@ int reference_search_feedback_dividers(divider_plan& plan, double fosc, double& 
   for (std::uint32_t hs = FIRST_N2_HIGH_SPEED; hs <= LAST_N2_HIGH_SPEED && !done; ++hs) {
     for (std::uint32_t ls = 2;
          static_cast<double>(ls) <= static_cast<double>(LOW_SPEED_BOUND) && !done; ls += 2) {
-      set_input_dividers(plan, fosc, hs, ls);
-      const double fosc1 = ((plan.in_freq[0] / plan.N31) * hs) * ls;
-      const double fosc2 = ((plan.in_freq[1] / plan.N32) * hs) * ls;
+      // A candidate is kept only if input 1 closes its loop on fosc exactly, which few
+      // do: that test comes first, and the error, a function of the same candidate
+      // alone, is computed for those few. The inputs' other dividers are set once, for
+      // the candidate kept.
+      const std::uint32_t n31 = input_divider(plan.in_freq[0], fosc, hs, ls);
+      const double fosc1 = ((plan.in_freq[0] / n31) * hs) * ls;
+      if (fosc1 != fosc) continue;
+      const std::uint32_t n32 = input_divider(plan.in_freq[1], fosc, hs, ls);
+      const double fosc2 = ((plan.in_freq[1] / n32) * hs) * ls;
       double err = fosc2 / plan.N1 - requested;
       if (err < 0) err *= -1.0;
       err = (err / requested) * PPM;
-      if (best > err && fosc1 == fosc) {
+      if (best > err) {
         const std::uint32_t kept_hs = plan.N2_HS;
         const std::uint32_t kept_ls = plan.N2_LS;
         const std::uint32_t kept_n2 = plan.N2;
