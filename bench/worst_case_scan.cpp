@@ -7,6 +7,11 @@
 //       of the whole range, log-uniform and linear; prints the slowest, timed again.
 //   pllcfg_worst_case_scan families [max_q] [floats_each_side]
 //       prints the family frequencies, one a line, for `compare`.
+//   pllcfg_worst_case_scan frequencies [max_q] [floats_each_side] [dense_samples]
+//       prints every frequency the scan times, one a line.
+//   pllcfg_worst_case_scan count < frequencies
+//       solves each frequency read once, untimed, in `solve_once`: under callgrind with
+//       --toggle-collect='*solve_once*' the instructions of the searches alone.
 //   pllcfg_worst_case_scan compare < frequencies
 //       runs both searches on each frequency read (MHz, as the argument reads in single
 //       precision) and prints every one whose fields differ.
@@ -64,11 +69,17 @@ std::vector<float> dense_sample(int samples) {
   return f;
 }
 
-int scan(int max_q, int each_side, int samples) {
+// The near-tie families, then the dense sample: what the scan times.
+std::vector<float> scanned_frequencies(int max_q, int each_side, int samples) {
   std::vector<float> all = near_tie_frequencies(max_q, each_side);
-  const std::size_t family_count = all.size();
   const std::vector<float> dense = dense_sample(samples);
   all.insert(all.end(), dense.begin(), dense.end());
+  return all;
+}
+
+int scan(int max_q, int each_side, int samples) {
+  const std::vector<float> all = scanned_frequencies(max_q, each_side, samples);
+  const std::size_t family_count = near_tie_frequencies(max_q, each_side).size();
   std::vector<std::pair<double, float>> timed;
   double total = 0.0;
   for (float f : all) {
@@ -116,6 +127,22 @@ int compare() {
   return differing == 0 ? 0 : 1;
 }
 
+// Kept out of line, so that callgrind can count it alone.
+[[gnu::noinline]] int solve_once(float f) {
+  return run_stages(f, search_output_dividers, search_feedback_dividers).output_result;
+}
+
+int count() {
+  long solved = 0;
+  double mhz;
+  while (std::scanf("%lf", &mhz) == 1) {
+    if (solve_once(static_cast<float>(mhz)) < 0) std::abort();
+    ++solved;
+  }
+  std::printf("solved %ld frequencies\n", solved);
+  return 0;
+}
+
 int scan_best() {
   std::vector<std::pair<double, std::string>> timed;
   double total = 0.0;
@@ -157,11 +184,19 @@ int main(int argc, char** argv) {
     }
     return 0;
   }
+  if (mode == "frequencies") {
+    for (float f : scanned_frequencies(number(2, 64), number(3, 8), number(4, 50000))) {
+      std::printf("%.9g\n", static_cast<double>(f));
+    }
+    return 0;
+  }
   if (mode == "compare") return compare();
+  if (mode == "count") return count();
   if (mode == "best") return scan_best();
   std::fprintf(stderr,
                "usage: %s scan [max_q] [each_side] [samples] | families [max_q] "
-               "[each_side] | compare < frequencies | best < texts\n",
+               "[each_side] | frequencies [max_q] [each_side] [samples] | compare < frequencies "
+               "| count < frequencies | best < texts\n",
                argv[0]);
   return 2;
 }
