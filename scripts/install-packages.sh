@@ -17,9 +17,9 @@ set -eu
 packages_for() {
   case $1 in
     build) echo g++ cmake make nlohmann-json3-dev ;;
-    test | normal) echo "$(packages_for build) libgtest-dev mandoc groff-base gcc pkgconf" ;;
+    test | normal | debug) echo "$(packages_for build) libgtest-dev mandoc groff-base gcc pkgconf" ;;
     benchmark) echo "$(packages_for test) libbenchmark-dev hyperfine" ;;
-    sanitize | threads | compilers) echo "$(packages_for test) clang libclang-rt-14-dev" ;;
+    sanitize | threads) echo "$(packages_for test) clang libclang-rt-14-dev" ;;
     fuzz) echo "$(packages_for build) clang libclang-rt-14-dev" ;;
     libcxx) echo "$(packages_for test) clang libc++-14-dev libc++abi-14-dev" ;;
     aarch64) echo "$(packages_for test) g++-aarch64-linux-gnu qemu-user" ;;

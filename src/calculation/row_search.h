@@ -26,7 +26,9 @@ struct lowest_error {
 };
 
 // The lowest error below `best` that a candidate from `first` to `last` computes and
-// whose exact test it passes, with the first candidate that computes it, or k = 0.
+// whose exact test it passes, with a candidate that computes it, or k = 0. The walk
+// down and the walk by classes meet candidates out of order, so that candidate need not
+// be the first: first_with_error finds that one.
 // Records each new lowest candidate in `family`, whose ratio the tie-family exhaustion
 // then tries.
 lowest_error find_lowest_error(const search_constants& c, candidate_row& row, double best,
