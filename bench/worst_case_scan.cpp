@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -40,7 +41,10 @@ constexpr int TIMING_RUNS = 3;
 constexpr std::size_t SHOWN = 25;
 // The slowest of a scan are timed again, each the fastest of more runs: among a quarter of
 // a million frequencies some meet a spell when the shared machine runs slow in all three
-// runs, and the slowest reading is then the noise's, not the frequency's.
+// runs, and the slowest reading is then the noise's, not the frequency's. The runs go in
+// rounds over all of them, so that a slow spell of a few seconds meets one round of each
+// frequency rather than every run of one (a scan once read 64 us for 761.899536 where the
+// runs before and after read 39 and 41 us).
 constexpr std::size_t RETIMED = 100;
 constexpr int RETIMING_RUNS = 15;
 
@@ -89,7 +93,10 @@ int scan(int max_q, int each_side, int samples) {
   }
   std::sort(timed.rbegin(), timed.rend());
   timed.resize(std::min(RETIMED, timed.size()));
-  for (auto& [us, f] : timed) us = library_microseconds(f, RETIMING_RUNS);
+  for (auto& entry : timed) entry.first = std::numeric_limits<double>::infinity();
+  for (int round = 0; round < RETIMING_RUNS; ++round) {
+    for (auto& [us, f] : timed) us = std::min(us, library_microseconds(f, 1));
+  }
   std::sort(timed.rbegin(), timed.rend());
   std::printf(
       "%zu frequencies (%zu in near-tie families), mean %.1f us; the slowest, the %zu slowest "

@@ -15,6 +15,54 @@ double error_of_fosc2(const search_constants& c, double fosc2) {
   return feedback_error_ppm(fosc2, c.n1, c.requested);
 }
 
+// The last pattern inside the run going from `in` toward `out`, given that `in` is inside
+// and `out` outside: the first `distance` from `in` that is outside, less one, where
+// `inside_at(d)` says whether the pattern d steps from `in` is inside. Each step of the
+// halving waits for the error before it (two divisions), so it starts from `guess`, a
+// distance near the run's end, gallops outward from there until the end is bracketed,
+// then halves: a handful of errors where the guess is close, as it is (fosc2_below), and
+// never more than twice the halving's. The guess only sets where the bracket is sought:
+// the bracket holds an inside and an outside pattern at every step, and the errors grow
+// away from the run, so the end found is the same whatever the guess.
+template <typename Inside>
+std::uint64_t inside_distance(std::uint64_t distance, std::uint64_t guess, Inside inside_at) {
+  std::uint64_t in = 0;
+  std::uint64_t out = distance;
+  if (out - in > 1) {
+    const std::uint64_t start = guess < 1 ? 1 : guess > out - 1 ? out - 1 : guess;
+    std::uint64_t step = 1;
+    if (inside_at(start)) {
+      in = start;
+      while (step < out - in && inside_at(in + step)) {
+        in += step;
+        step *= 2;
+      }
+      if (step < out - in) out = in + step;
+    } else {
+      out = start;
+      while (step < out - in && !inside_at(out - step)) {
+        out -= step;
+        step *= 2;
+      }
+      if (step < out - in) in = out - step;
+    }
+  }
+  while (out - in > 1) {
+    const std::uint64_t middle = in + (out - in) / 2;
+    (inside_at(middle) ? in : out) = middle;
+  }
+  return in;
+}
+
+// The pattern of `value` as a distance from `from` toward larger (`up`) or smaller
+// patterns, 0 where it lies the other way or is no positive finite double: only a guess.
+std::uint64_t guess_from(std::uint64_t from, double value, bool up) {
+  if (!(value > 0.0) || !std::isfinite(value)) return 0;
+  const std::uint64_t bits = double_bits(value);
+  if (up) return bits > from ? bits - from : 0;
+  return bits < from ? from - bits : 0;
+}
+
 }  // namespace
 
 fosc2_run fosc2_below(const search_constants& c, double best) {
@@ -31,20 +79,23 @@ fosc2_run fosc2_below(const search_constants& c, double best) {
     }
   }
   if (!found) return {1.0, 0.0};
-  // The last inside and first outside pattern on each side, moved together.
-  std::uint64_t in_high = inside, out_high = double_bits(std::numeric_limits<double>::infinity());
-  while (out_high - in_high > 1) {
-    const std::uint64_t middle = in_high + (out_high - in_high) / 2;
-    (best > error_of_fosc2(c, double_from_bits(middle)) ? in_high : out_high) = middle;
-  }
-  std::uint64_t in_low = inside, out_low = 0;  // the pattern of +0.0
-  if (best > error_of_fosc2(c, 0.0)) {
-    in_low = 0;
-  } else {
-    while (in_low - out_low > 1) {
-      const std::uint64_t middle = out_low + (in_low - out_low) / 2;
-      (best > error_of_fosc2(c, double_from_bits(middle)) ? in_low : out_low) = middle;
-    }
+  // The run's ends lie near F x N1 x (1 +- best / 10^6), where the error reaches best.
+  const double reach = best / 1000000.0;
+  // Up to +infinity, whose error is infinite; down to +0.0, pattern 0, whose error is
+  // 10^6 ppm and which may be inside.
+  const std::uint64_t infinity_bits = double_bits(std::numeric_limits<double>::infinity());
+  const std::uint64_t in_high =
+      inside +
+      inside_distance(
+          infinity_bits - inside, guess_from(inside, centre * (1.0 + reach), true),
+          [&](std::uint64_t d) { return best > error_of_fosc2(c, double_from_bits(inside + d)); });
+  std::uint64_t in_low = 0;
+  if (!(best > error_of_fosc2(c, 0.0))) {
+    in_low =
+        inside - inside_distance(inside, guess_from(inside, centre * (1.0 - reach), false),
+                                 [&](std::uint64_t d) {
+                                   return best > error_of_fosc2(c, double_from_bits(inside - d));
+                                 });
   }
   return {double_from_bits(in_low), double_from_bits(in_high)};
 }

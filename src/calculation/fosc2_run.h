@@ -4,8 +4,9 @@
 //
 // The error only grows as fosc2 moves away from F x N1 on either side (every step of it is
 // a rounded division, subtraction or product, each monotone, and the sign flip mirrors
-// one side), so those values are one run of doubles, found by halving over the doubles'
-// bit patterns, which are ordered like the positive values they stand for.
+// one side), so those values are one run of doubles, found over the doubles' bit
+// patterns, which are ordered like the positive values they stand for: from a guess at
+// each end, galloping until the end is bracketed, then halving.
 #pragma once
 
 #include "calculation/feedback_candidate.h"
@@ -17,7 +18,8 @@ struct fosc2_run {
   double high;  // low > high for none
 };
 
-// The run of fosc2 values whose error is below `best`: about 130 errors to work out.
+// The run of fosc2 values whose error is below `best`: about six errors to work out (6.4 a
+// call over a thousand frequencies of the worst-case scan).
 fosc2_run fosc2_below(const search_constants& c, double best);
 
 inline bool within_run(const fosc2_run& run, double fosc2) {

@@ -22,9 +22,9 @@ constexpr int DOWNWARD_RUN = 8;
 constexpr std::uint32_t FIRST_UPWARD_STRETCH = 1024;
 
 // Candidates judged by their error before the rest are judged by a run of fosc2 values:
-// the run costs about 140 errors to work out and saves two divisions of every candidate
-// judged by it, so it pays only where hundreds are.
-constexpr int ERRORS_BEFORE_A_RUN = 128;
+// the run costs about six errors to work out (fosc2_run.h) and saves two divisions of
+// every candidate judged by it, so it pays once a dozen or so are.
+constexpr int ERRORS_BEFORE_A_RUN = 16;
 
 // Whether a walk up from `first` would do better along the family of `next`: its stride
 // is short enough for the walk by classes and its ratio is not that of `now`.

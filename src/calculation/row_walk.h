@@ -60,11 +60,14 @@ inline bool classes_pay(std::uint64_t stride, std::uint32_t candidates) {
 }
 
 // Whether a window lets through few enough candidates that a family's members, one in
-// `stride`, are a good share of them: at most four others per member. A wider window, met
+// `stride`, are a good share of them: at most two others per member. A wider window, met
 // while the best error is still far above the family's, passes candidates of every class
-// alike, and walking by classes would only add a jump per class to visiting them.
+// alike, and walking by classes would only add a jump per class to visiting them. Four
+// let 669.382446 MHz walk row 4 by the classes of a stride-41 family met at 1.68 ppm:
+// 8,947 candidates handed over, where walking on down meets the lowest error sooner
+// (1,087,000 instructions against 294,000, and 431.74173 MHz 920,000 against 286,000).
 inline bool members_dominate(const fraction_screen& screen, std::uint64_t stride) {
-  constexpr double OTHERS_PER_MEMBER = 4.0;
+  constexpr double OTHERS_PER_MEMBER = 2.0;
   return static_cast<double>(screen.width) * static_cast<double>(stride) <=
          OTHERS_PER_MEMBER * 0x1p64;
 }
