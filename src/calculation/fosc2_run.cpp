@@ -23,7 +23,8 @@ double error_of_fosc2(const search_constants& c, double fosc2) {
 // then halves: a handful of errors where the guess is close, as it is (fosc2_below), and
 // never more than twice the halving's. The guess only sets where the bracket is sought:
 // the bracket holds an inside and an outside pattern at every step, and the errors grow
-// away from the run, so the end found is the same whatever the guess.
+// away from the run, so the end found is the same whatever the guess. Distances stay under
+// 2^63, the patterns being those of positive doubles, so a step never overflows.
 template <typename Inside>
 std::uint64_t inside_distance(std::uint64_t distance, std::uint64_t guess, Inside inside_at) {
   std::uint64_t in = 0;
