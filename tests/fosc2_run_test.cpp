@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <limits>
-
 #include "calculation/exact_arithmetic.h"
 #include "solver_fixture.h"
 

@@ -11,10 +11,6 @@ namespace pllcfg {
 
 namespace {
 
-double error_of_fosc2(const search_constants& c, double fosc2) {
-  return feedback_error_ppm(fosc2, c.n1, c.requested);
-}
-
 // The last pattern inside the run going from `in` toward `out`, given that `in` is inside
 // and `out` outside: the first `distance` from `in` that is outside, less one, where
 // `inside_at(d)` says whether the pattern d steps from `in` is inside. Each step of the
@@ -70,11 +66,15 @@ fosc2_run fosc2_below(const search_constants& c, double best) {
   constexpr int NEIGHBOURS = 8;  // the valley's floor lies within a few doubles of F x N1
   const double centre = c.requested_times_n1;
   if (!(centre > 0.0) || !std::isfinite(centre)) return {1.0, 0.0};
+  // Whether the fosc2 of bit pattern `bits` has an error below best.
+  const auto below = [&](std::uint64_t bits) {
+    return best > feedback_error_ppm(double_from_bits(bits), c.n1, c.requested);
+  };
   std::uint64_t inside = double_bits(centre);
   bool found = false;
   for (int n = -NEIGHBOURS; n <= NEIGHBOURS && !found; ++n) {
     const std::uint64_t bits = double_bits(centre) + static_cast<std::uint64_t>(n);
-    if (best > error_of_fosc2(c, double_from_bits(bits))) {
+    if (below(bits)) {
       inside = bits;
       found = true;
     }
@@ -86,18 +86,13 @@ fosc2_run fosc2_below(const search_constants& c, double best) {
   // 10^6 ppm and which may be inside.
   const std::uint64_t infinity_bits = double_bits(std::numeric_limits<double>::infinity());
   const std::uint64_t in_high =
-      inside +
-      inside_distance(
-          infinity_bits - inside, guess_from(inside, centre * (1.0 + reach), true),
-          [&](std::uint64_t d) { return best > error_of_fosc2(c, double_from_bits(inside + d)); });
-  std::uint64_t in_low = 0;
-  if (!(best > error_of_fosc2(c, 0.0))) {
-    in_low =
-        inside - inside_distance(inside, guess_from(inside, centre * (1.0 - reach), false),
-                                 [&](std::uint64_t d) {
-                                   return best > error_of_fosc2(c, double_from_bits(inside - d));
-                                 });
-  }
+      inside + inside_distance(infinity_bits - inside,
+                               guess_from(inside, centre * (1.0 + reach), true),
+                               [&](std::uint64_t d) { return below(inside + d); });
+  const std::uint64_t in_low =
+      below(0) ? 0
+               : inside - inside_distance(inside, guess_from(inside, centre * (1.0 - reach), false),
+                                          [&](std::uint64_t d) { return below(inside - d); });
   return {double_from_bits(in_low), double_from_bits(in_high)};
 }
 
