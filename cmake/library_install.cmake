@@ -7,9 +7,11 @@ set(config_dir ${CMAKE_INSTALL_LIBDIR}/cmake/pllcfg)
 
 install(TARGETS pllcfg_shared EXPORT pllcfg-targets
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT library
-                NAMELINK_COMPONENT development)
-install(TARGETS pllcfg_core EXPORT pllcfg-targets
-        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development)
+                NAMELINK_COMPONENT development
+        INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+install(TARGETS pllcfg_static EXPORT pllcfg-targets
+        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development
+        INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 install(FILES include/pllcfg/pllcfg.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/pllcfg
         COMPONENT development)
 install(EXPORT pllcfg-targets NAMESPACE pllcfg:: DESTINATION ${config_dir}
@@ -28,6 +30,9 @@ install(FILES ${CMAKE_CURRENT_BINARY_DIR}/pllcfg-config.cmake
 # (cmake --install --prefix DIR) and still be found.
 file(RELATIVE_PATH PLLCFG_PC_PREFIX /${CMAKE_INSTALL_LIBDIR}/pkgconfig /)
 string(REGEX REPLACE "/$" "" PLLCFG_PC_PREFIX "${PLLCFG_PC_PREFIX}")
+# A static link needs the C++ runtime, as pllcfg::pllcfg_static says too.
+list(TRANSFORM PLLCFG_CXX_RUNTIME PREPEND -l OUTPUT_VARIABLE PLLCFG_PC_LIBS_PRIVATE)
+list(JOIN PLLCFG_PC_LIBS_PRIVATE " " PLLCFG_PC_LIBS_PRIVATE)
 configure_file(cmake/pllcfg.pc.in ${CMAKE_CURRENT_BINARY_DIR}/pllcfg.pc @ONLY)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/pllcfg.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig
         COMPONENT development)

@@ -124,7 +124,11 @@ TEST(Api, StatusesTextsAndVersion) {
       {PLLCFG_INVALID_ARGUMENT, -1, "invalid argument"},
       {PLLCFG_BUFFER_TOO_SMALL, -1, "buffer too small"},
       {PLLCFG_OUT_OF_MEMORY, -1, "out of memory"},
+      {PLLCFG_NOT_SOLVED, -1, "no solution in this record"},
+      // Values outside the list, as a C caller may pass them.
       {static_cast<pllcfg_status>(42), -1, "unknown status"},
+      {static_cast<pllcfg_status>(0xFFFFFFFFu), -1, "unknown status"},  // -1 from C
+      {static_cast<pllcfg_status>(1000), -1, "unknown status"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(pllcfg_exit_status(c.status), c.exit_status) << c.text;
@@ -143,7 +147,10 @@ TEST(Api, BadCallsGetAStatusAndTouchNothing) {
   r.N1 = 12345;  // a mark that a refused call must leave alone
   EXPECT_EQ(pllcfg_solve("8.13", 4, PLLCFG_PLAN_CONTRACT, nullptr), PLLCFG_INVALID_ARGUMENT);
   EXPECT_EQ(pllcfg_solve(nullptr, 4, PLLCFG_PLAN_CONTRACT, &r), PLLCFG_INVALID_ARGUMENT);
-  // An unknown plan is refused too: the C consumer passes one, which C++ cannot.
+  for (int plan : {2, -1, 1000}) {
+    EXPECT_EQ(pllcfg_solve("8.13", 4, static_cast<pllcfg_plan>(plan), &r), PLLCFG_INVALID_ARGUMENT)
+        << "plan " << plan;
+  }
   r.size = sizeof r - 1;
   EXPECT_EQ(pllcfg_solve("8.13", 4, PLLCFG_PLAN_CONTRACT, &r), PLLCFG_INVALID_ARGUMENT);
   r.size = 0;
@@ -159,9 +166,15 @@ TEST(Api, BadCallsGetAStatusAndTouchNothing) {
   EXPECT_EQ(pllcfg_format_report(nullptr, text, sizeof text, &length), PLLCFG_INVALID_ARGUMENT);
   EXPECT_EQ(pllcfg_format_json(&good, nullptr, 5, &length), PLLCFG_INVALID_ARGUMENT);
   EXPECT_EQ(length, 99u);
-  for (pllcfg_status status : {PLLCFG_INVALID_ARGUMENT, static_cast<pllcfg_status>(100)}) {
+  for (int status : {64, 100, -1, 1000}) {
     pllcfg_result odd = good;
-    odd.status = status;
+    odd.status = static_cast<pllcfg_status>(status);
+    EXPECT_EQ(pllcfg_format_report(&odd, text, sizeof text, &length), PLLCFG_INVALID_ARGUMENT);
+    EXPECT_EQ(pllcfg_format_json(&odd, text, sizeof text, &length), PLLCFG_INVALID_ARGUMENT);
+  }
+  for (int plan : {2, -1, 1000}) {
+    pllcfg_result odd = good;
+    odd.plan = static_cast<pllcfg_plan>(plan);
     EXPECT_EQ(pllcfg_format_report(&odd, text, sizeof text, &length), PLLCFG_INVALID_ARGUMENT);
     EXPECT_EQ(pllcfg_format_json(&odd, text, sizeof text, &length), PLLCFG_INVALID_ARGUMENT);
   }
@@ -172,6 +185,26 @@ TEST(Api, BadCallsGetAStatusAndTouchNothing) {
   pllcfg_result unsized = good;
   unsized.size = 16;
   EXPECT_EQ(pllcfg_format_json(&unsized, text, sizeof text, &length), PLLCFG_INVALID_ARGUMENT);
+}
+
+// One missed check of what pllcfg_solve returned must not put all-zero dividers on a
+// board: a record that holds no solution never reads as PLLCFG_OK or formats as one.
+TEST(Api, ARecordWithoutASolutionNeverReadsAsOne) {
+  pllcfg_result fresh;
+  pllcfg_result_init(&fresh);
+  EXPECT_EQ(fresh.status, PLLCFG_NOT_SOLVED);
+  pllcfg_result refused = fresh;
+  EXPECT_EQ(pllcfg_solve(nullptr, 4, PLLCFG_PLAN_CONTRACT, &refused), PLLCFG_INVALID_ARGUMENT);
+  EXPECT_EQ(pllcfg_solve("8.13", 4, static_cast<pllcfg_plan>(2), &refused), PLLCFG_INVALID_ARGUMENT);
+  for (const pllcfg_result& r : {fresh, refused}) {
+    EXPECT_EQ(r.status, PLLCFG_NOT_SOLVED);
+    char text[4096] = "#";
+    std::size_t length = 99;
+    EXPECT_EQ(pllcfg_format_report(&r, text, sizeof text, &length), PLLCFG_NOT_SOLVED);
+    EXPECT_EQ(pllcfg_format_json(&r, text, sizeof text, &length), PLLCFG_NOT_SOLVED);
+    EXPECT_EQ(text[0], '#');
+  }
+  EXPECT_EQ(pllcfg_exit_status(PLLCFG_NOT_SOLVED), -1);
 }
 
 // snprintf's contract, made safe: the length is always told, and a buffer that cannot

@@ -25,6 +25,7 @@ TEST(Program, RejectedArguments) {
       {{""}, NOT_A_FLOAT},
       {{" \t "}, NOT_A_FLOAT},
       {{"-"}, NOT_A_FLOAT},
+      {{"--"}, NOT_A_FLOAT},  // alone, the one argument; before more words, the options' end
       {{"."}, NOT_A_FLOAT},
       {{"\xc3\xa9\x38"}, NOT_A_FLOAT},
       {{"0x10"}, TOO_LOW},
@@ -203,6 +204,8 @@ TEST(Program, OptionsAfterTheFrequencyGetAHint) {
       {{"--best"}, nullptr},
       // Options already in front: the hint would only repeat the command.
       {{"--best", "8.13", "808"}, nullptr},
+      // After "--" every word is meant as a frequency.
+      {{"--", "8.13", "--best"}, nullptr},
   };
   for (const auto& c : cases) {
     const program_result r = run_pllcfg(c.args);
@@ -216,6 +219,7 @@ TEST(Program, OptionsAfterTheFrequencyGetAHint) {
     EXPECT_EQ(r.err, std::string("pllcfg: options go before the frequencies; '") + option +
                          "' is read as a frequency\n");
     EXPECT_EQ(r.status, 2) << option;
+    EXPECT_EQ(run_pllcfg({"--json", "--", option, "8.13"}).err, "") << "after --, " << option;
   }
 }
 

@@ -6,7 +6,7 @@
  * the program prints: its report (or message) and its --json record.
  *
  *   pllcfg_result r;
- *   pllcfg_result_init(&r);
+ *   pllcfg_result_init(&r);   // status PLLCFG_NOT_SOLVED until a solve fills it
  *   if (pllcfg_solve("8.13", 4, PLLCFG_PLAN_CONTRACT, &r) == PLLCFG_OK)
  *     printf("N2_LS=%u\n", (unsigned)r.N2_LS);          // 574350
  *
@@ -29,7 +29,7 @@
  * program linked against a shared library may find newer than the header it was built
  * with. The major version is the shared library's soname: libpllcfg.so.1. */
 #define PLLCFG_VERSION_MAJOR 1
-#define PLLCFG_VERSION_MINOR 4
+#define PLLCFG_VERSION_MINOR 5
 #define PLLCFG_VERSION_PATCH 0
 #define PLLCFG_VERSION_NUMBER \
   (PLLCFG_VERSION_MAJOR * 10000 + PLLCFG_VERSION_MINOR * 100 + PLLCFG_VERSION_PATCH)
@@ -46,12 +46,22 @@
 #define PLLCFG_API
 #endif
 
+/* In C++ the two enumerations below have a fixed type, the one C gives them (unsigned
+ * int, as GCC and Clang choose where no value is negative), so that a value outside the
+ * list, which a caller may pass or a record may hold, is still a value the library can
+ * read and refuse, whatever the compiler assumes (-fstrict-enums). */
+#ifdef __cplusplus
+#define PLLCFG_ENUM_TYPE_ : unsigned int
+#else
+#define PLLCFG_ENUM_TYPE_
+#endif
+
 #ifdef __cplusplus
 extern "C" {
 #endif
 
 /* Which divider set to compute. */
-typedef enum pllcfg_plan {
+typedef enum pllcfg_plan PLLCFG_ENUM_TYPE_ {
   /* The register contract's walk, as `pllcfg F` prints it: the frequency read in single
    * precision, N1 the smallest in the oscillator window, N2 walked upward until f3
    * would fall under 2 kHz. */
@@ -64,7 +74,7 @@ typedef enum pllcfg_plan {
 /* What a call found. The first group is what the program says about a frequency, each
  * with its message and exit status (pllcfg_exit_status); the second is the library's
  * own word about a call made wrongly, which the program never meets. */
-typedef enum pllcfg_status {
+typedef enum pllcfg_status PLLCFG_ENUM_TYPE_ {
   PLLCFG_OK = 0,              /* the divider ratios were found: exit status 0 */
   PLLCFG_NO_N1_SOLUTION = 1,  /* "No N1 solution found for freq ...": 1 (never within range) */
   PLLCFG_NO_N2_SOLUTION = 2,  /* "No N2 solution found for freq ...": 1 */
@@ -79,7 +89,10 @@ typedef enum pllcfg_status {
 
   PLLCFG_INVALID_ARGUMENT = 64, /* a NULL pointer, an unknown plan, a result's size too small */
   PLLCFG_BUFFER_TOO_SMALL = 65, /* the text did not fit; its length is returned */
-  PLLCFG_OUT_OF_MEMORY = 66     /* the JSON record's working memory could not be had */
+  PLLCFG_OUT_OF_MEMORY = 66,    /* no longer returned since 1.5, which needs no memory */
+  /* A record that holds no solution: pllcfg_result_init marks it so, and it stays so
+   * until pllcfg_solve fills it. Neither formatting call formats it. */
+  PLLCFG_NOT_SOLVED = 67
 } pllcfg_status;
 
 /* The longest line the --json filter reads as a frequency (see PLLCFG_LINE_TOO_LONG). */
@@ -137,13 +150,16 @@ typedef struct pllcfg_result {
   int32_t typed_fosc_outside_window;
 } pllcfg_result;
 
-/* Clears `result` and sets its size: call it once before the first pllcfg_solve. */
+/* Clears `result`, sets its size and marks it PLLCFG_NOT_SOLVED: call it once before
+ * the first pllcfg_solve. A record set up otherwise (zeroed, say) reads as PLLCFG_OK
+ * with every divider 0: check what pllcfg_solve returns. */
 static inline void pllcfg_result_init(pllcfg_result* result) {
   memset(result, 0, sizeof *result);
   result->size = sizeof *result;
+  result->status = PLLCFG_NOT_SOLVED;
 }
 
-/* The library's version, as PLLCFG_VERSION_NUMBER (10400 for 1.4.0) and as text. */
+/* The library's version, as PLLCFG_VERSION_NUMBER (10500 for 1.5.0) and as text. */
 PLLCFG_API unsigned pllcfg_version_number(void);
 PLLCFG_API const char* pllcfg_version_string(void);
 
@@ -172,9 +188,10 @@ PLLCFG_API pllcfg_status pllcfg_solve(const char* text, size_t length, pllcfg_pl
  * `capacity` holds them, set *length (when `length` is not NULL) to the text's length
  * without the NUL, and return PLLCFG_OK. When it does not, they write only an empty
  * string (capacity > 0), still set *length, and return PLLCFG_BUFFER_TOO_SMALL: call
- * with NULL and 0 to learn the length. PLLCFG_INVALID_ARGUMENT for a NULL result, a
- * NULL buffer with a capacity, a result of an unknown status or plan, or a text part
- * that is NULL with a length. */
+ * with NULL and 0 to learn the length. PLLCFG_NOT_SOLVED, with nothing written, for a
+ * record that holds no solution; PLLCFG_INVALID_ARGUMENT for a NULL result, a NULL
+ * buffer with a capacity, a result of an unknown status or plan, or a text part that is
+ * NULL with a length. */
 PLLCFG_API pllcfg_status pllcfg_format_report(const pllcfg_result* result, char* buffer,
                                               size_t capacity, size_t* length);
 

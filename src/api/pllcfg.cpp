@@ -4,8 +4,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <new>
-#include <string>
 #include <string_view>
 
 #include "calculation/best_plan.h"
@@ -67,28 +65,37 @@ void point_at(std::string_view part, const char*& data, std::size_t& length) {
   length = part.size();
 }
 
-// `text` into the caller's buffer as the two formatting calls promise.
-pllcfg_status deliver(std::string_view text, char* buffer, std::size_t capacity,
+// A text of `needed` bytes into the caller's buffer as the two formatting calls
+// promise: `write(out)` writes it, only once it is known to fit.
+template <typename Write>
+pllcfg_status deliver(std::size_t needed, Write write, char* buffer, std::size_t capacity,
                       std::size_t* length) {
-  if (length != nullptr) *length = text.size();
-  if (text.size() >= capacity) {
+  if (length != nullptr) *length = needed;
+  if (needed >= capacity) {
     if (capacity > 0) buffer[0] = '\0';
     return PLLCFG_BUFFER_TOO_SMALL;
   }
-  std::memcpy(buffer, text.data(), text.size());
-  buffer[text.size()] = '\0';
+  write(buffer);
+  buffer[needed] = '\0';
   return PLLCFG_OK;
 }
 
 // A part of the text as a caller may have set it: NULL only when empty.
 bool text_part(const char* data, std::size_t length) { return data != nullptr || length == 0; }
 
-// The checks both formatting calls make before they format.
-bool readable(const pllcfg_result* result, char* buffer, std::size_t capacity, pllcfg_result& r) {
-  return result != nullptr && (buffer != nullptr || capacity == 0) && read_result(result, r) &&
-         is_program_status(r.status) && known_plan(r.plan) &&
-         text_part(r.argument, r.argument_length) && text_part(r.number, r.number_length) &&
-         text_part(r.unread, r.unread_length);
+// The checks both formatting calls make before they format: PLLCFG_OK when `result` may
+// be formatted, read into `r`.
+pllcfg_status readable(const pllcfg_result* result, char* buffer, std::size_t capacity,
+                       pllcfg_result& r) {
+  if (result == nullptr || (buffer == nullptr && capacity != 0) || !read_result(result, r)) {
+    return PLLCFG_INVALID_ARGUMENT;
+  }
+  if (r.status == PLLCFG_NOT_SOLVED) return PLLCFG_NOT_SOLVED;
+  const bool well_formed = is_program_status(r.status) && known_plan(r.plan) &&
+                           text_part(r.argument, r.argument_length) &&
+                           text_part(r.number, r.number_length) &&
+                           text_part(r.unread, r.unread_length);
+  return well_formed ? PLLCFG_OK : PLLCFG_INVALID_ARGUMENT;
 }
 
 }  // namespace
@@ -123,6 +130,8 @@ const char* pllcfg_status_text(pllcfg_status status) {
       return "buffer too small";
     case PLLCFG_OUT_OF_MEMORY:
       return "out of memory";
+    case PLLCFG_NOT_SOLVED:
+      return "no solution in this record";
   }
   return "unknown status";
 }
@@ -175,26 +184,23 @@ pllcfg_status pllcfg_solve(const char* text, size_t length, pllcfg_plan plan,
 pllcfg_status pllcfg_format_report(const pllcfg_result* result, char* buffer, size_t capacity,
                                    size_t* length) {
   pllcfg_result r;
-  if (!readable(result, buffer, capacity, r)) return PLLCFG_INVALID_ARGUMENT;
+  if (const pllcfg_status refused = readable(result, buffer, capacity, r); refused != PLLCFG_OK) {
+    return refused;
+  }
   char text[PRINTED_CAPACITY];
-  return deliver({text, format_printed(r, text)}, buffer, capacity, length);
+  const std::size_t size = format_printed(r, text);
+  return deliver(size, [&](char* out) { std::memcpy(out, text, size); }, buffer, capacity, length);
 }
 
 pllcfg_status pllcfg_format_json(const pllcfg_result* result, char* buffer, size_t capacity,
                                  size_t* length) {
   pllcfg_result r;
-  if (!readable(result, buffer, capacity, r)) return PLLCFG_INVALID_ARGUMENT;
-    // The record is built in the JSON library's own memory; a C caller must get a status,
-    // not an exception, when there is none to be had.
-#if defined(__cpp_exceptions)
-  try {
-    return deliver(json_line(r), buffer, capacity, length);
-  } catch (const std::bad_alloc&) {
-    return PLLCFG_OUT_OF_MEMORY;
+  if (const pllcfg_status refused = readable(result, buffer, capacity, r); refused != PLLCFG_OK) {
+    return refused;
   }
-#else
-  return deliver(json_line(r), buffer, capacity, length);
-#endif
+  // The record is as long as the caller's text: measured first, written once it fits.
+  return deliver(write_json_line(r, nullptr), [&](char* out) { write_json_line(r, out); }, buffer,
+                 capacity, length);
 }
 
 }  // extern "C"

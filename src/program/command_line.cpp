@@ -69,6 +69,7 @@ struct options {
   bool best = false;
   std::string_view final_option;  // --help, -h, --version or an unknown option
   int first_frequency = 1;        // index of the first word after the options
+  bool ended = false;             // "--" ended them: what follows is meant as frequencies
 };
 
 options read_options(int argc, const char* const* argv) {
@@ -78,6 +79,7 @@ options read_options(int argc, const char* const* argv) {
     const std::string_view word = argv[i];
     if (word == "--") {
       ++i;
+      o.ended = true;
       break;
     }
     if (word == "--json") {
@@ -111,10 +113,10 @@ void hint_misplaced_options(int argc, const char* const* argv, int first_frequen
 // The text form of either plan for the frequencies from argv[first], which must be one:
 // the banner and report, or a message, byte for byte as the register contract prints
 // them, and on standard error a warning for text after the number.
-int text_form(int argc, const char* const* argv, int first, pllcfg_plan plan) {
+int text_form(int argc, const char* const* argv, int first, pllcfg_plan plan, bool hint = true) {
   if (argc - first != 1) {
     console_print(pllcfg::USAGE);
-    hint_misplaced_options(argc, argv, first);
+    if (hint) hint_misplaced_options(argc, argv, first);
     return EXIT_USAGE;
   }
   pllcfg_result result;
@@ -145,8 +147,8 @@ int option_form(int argc, const char* const* argv) {
     return EXIT_USAGE;
   }
   const pllcfg_plan plan = o.best ? PLLCFG_PLAN_BEST : PLLCFG_PLAN_CONTRACT;
-  if (!o.json) return text_form(argc, argv, o.first_frequency, plan);
-  for (int i = o.first_frequency; i < argc; ++i) {
+  if (!o.json) return text_form(argc, argv, o.first_frequency, plan, !o.ended);
+  for (int i = o.first_frequency; i < argc && !o.ended; ++i) {
     if (looks_like_option(argv[i])) {
       console_diagnose("pllcfg: options go before the frequencies; '" + std::string(argv[i]) +
                        "' is read as a frequency");
@@ -159,7 +161,9 @@ int option_form(int argc, const char* const* argv) {
 }  // namespace
 
 int run_command_line(int argc, const char* const* argv) {
-  const bool with_option = argc >= 2 && is_option(argv[1]);
+  // A lone "--" is the one-argument form's argument, which it refuses as not a number, as
+  // it always has: it ends options only where there are words after it.
+  const bool with_option = argc >= 2 && is_option(argv[1]) && !(argc == 2 && std::string_view(argv[1]) == "--");
   // The forms for scripts end quietly when their reader goes away, as filters do; the
   // one-argument form reports it, as it always has.
   console_quiet_broken_pipe(with_option);

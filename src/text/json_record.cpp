@@ -1,6 +1,9 @@
 #include "text/json_record.h"
 
-#include <nlohmann/json.hpp>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <nlohmann/detail/conversions/to_chars.hpp>
 #include <string_view>
 
 #include "text/messages.h"
@@ -10,59 +13,196 @@ namespace pllcfg {
 
 namespace {
 
-// Keys in the order a person reads them; the values are the doubles the calculation
-// holds, which the library writes in the shortest text that reads back as the same
-// double, with its own digit generation, so every target prints the same bytes.
-using ordered_json = nlohmann::ordered_json;
+// The record is written here, key by key, rather than through the JSON library's
+// serializer: that asks the C library for the process's locale (localeconv) on every
+// record, which no call of a library safe from any thread may do. The bytes are the
+// serializer's own: the same shortest digits (its own digit generation, below), the
+// same escapes and the same U+FFFD for bytes that are not UTF-8.
+struct json_writer {
+  char* out;  // nullptr: count only
+  std::size_t length = 0;
 
-std::string text_of(const char* data, std::size_t length) {
-  return length == 0 ? std::string() : std::string(data, length);
+  void put(char c) {
+    if (out != nullptr) out[length] = c;
+    ++length;
+  }
+  void put(std::string_view text) {
+    for (char c : text) put(c);
+  }
+};
+
+// The length of the UTF-8 sequence that `text` starts with when it is well formed, else
+// 0, and in `valid` the length of its longest prefix that can still begin one: the
+// "maximal subpart" that one U+FFFD replaces, after which reading starts again.
+std::size_t utf8_sequence(std::string_view text, std::size_t& valid) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(0);
+  valid = 1;
+  if (lead < 0x80) return 1;
+  std::size_t size = 0;
+  unsigned char low = 0x80, high = 0xBF;  // the second byte's range, as the lead allows
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    size = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    size = 3;
+    if (lead == 0xE0) low = 0xA0;   // no overlong forms
+    if (lead == 0xED) high = 0x9F;  // no surrogates
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    size = 4;
+    if (lead == 0xF0) low = 0x90;   // no overlong forms
+    if (lead == 0xF4) high = 0x8F;  // nothing past U+10FFFF
+  } else {
+    return 0;
+  }
+  for (std::size_t i = 1; i < size; ++i) {
+    if (i >= text.size()) return 0;
+    const unsigned char next = byte(i);
+    if (i == 1 ? next < low || next > high : next < 0x80 || next > 0xBF) return 0;
+    valid = i + 1;
+  }
+  return size;
 }
 
-void add_solution(ordered_json& record, const pllcfg_result& r) {
-  record["frequency_mhz"] = r.frequency_mhz;
-  record["fosc_mhz"] = r.fosc_mhz;
-  record["f3_khz"] = r.f3_khz;
-  record["lbw_khz"] = r.lbw_khz;
-  record["error_ppm"] = r.error_ppm;
-  if (r.typed_error_ppm >= 0.0) record["typed_error_ppm"] = r.typed_error_ppm;
-  if (r.typed_fosc_outside_window != 0) record["typed_fosc_outside_window"] = true;
-  record["N1"] = r.N1;
-  record["N1_HS"] = r.N1_HS;
-  record["NC1_LS"] = r.NC1_LS;
-  record["N2"] = r.N2;
-  record["N2_HS"] = r.N2_HS;
-  record["N2_LS"] = r.N2_LS;
-  record["N31"] = r.N31;
-  record["N32"] = r.N32;
-  record["N33"] = r.N33;
-  record["N34"] = r.N34;
-  record["output_low_speed_dividers"] = r.output_low_speed_dividers;
-  record["input_range_codes"] = r.input_range_codes;
+void put_string(json_writer& w, std::string_view text) {
+  static constexpr char HEX[] = "0123456789abcdef";
+  w.put('"');
+  std::size_t i = 0;
+  while (i < text.size()) {
+    std::size_t valid = 0;
+    const std::size_t size = utf8_sequence(text.substr(i), valid);
+    if (size == 0) {
+      w.put("\xEF\xBF\xBD");
+      i += valid;
+      continue;
+    }
+    const char c = text[i];
+    switch (c) {
+      case '\b': w.put("\\b"); break;
+      case '\t': w.put("\\t"); break;
+      case '\n': w.put("\\n"); break;
+      case '\f': w.put("\\f"); break;
+      case '\r': w.put("\\r"); break;
+      case '"': w.put("\\\""); break;
+      case '\\': w.put("\\\\"); break;
+      default:
+        if (static_cast<unsigned char>(c) < 0x20) {
+          w.put("\\u00");
+          w.put(HEX[c >> 4]);
+          w.put(HEX[c & 0xF]);
+        } else {
+          w.put(text.substr(i, size));
+        }
+    }
+    i += size;
+  }
+  w.put('"');
+}
+
+void put_number(json_writer& w, double value) {
+  if (!std::isfinite(value)) {
+    w.put("null");
+    return;
+  }
+  char digits[64];
+  w.put({digits, static_cast<std::size_t>(nlohmann::detail::to_chars(digits, digits + sizeof digits,
+                                                                    value) -
+                                         digits)});
+}
+
+template <typename Integer>
+void put_integer(json_writer& w, Integer value) {
+  char digits[16];
+  w.put({digits, static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, value).ptr -
+                                         digits)});
+}
+
+template <typename Integer>
+void put_integers(json_writer& w, const Integer (&values)[4]) {
+  w.put('[');
+  for (int k = 0; k < 4; ++k) {
+    if (k > 0) w.put(',');
+    put_integer(w, values[k]);
+  }
+  w.put(']');
+}
+
+// `"name":`, after the comma that parts it from the field before.
+void put_key(json_writer& w, std::string_view name) {
+  w.put(w.length > 1 ? ",\"" : "\"");
+  w.put(name);
+  w.put("\":");
+}
+
+std::string_view text_of(const char* data, std::size_t length) {
+  return length == 0 ? std::string_view() : std::string_view(data, length);
+}
+
+void put_solution(json_writer& w, const pllcfg_result& r) {
+  const struct {
+    const char* name;
+    double value;
+  } values[] = {{"frequency_mhz", r.frequency_mhz}, {"fosc_mhz", r.fosc_mhz},
+                {"f3_khz", r.f3_khz},               {"lbw_khz", r.lbw_khz},
+                {"error_ppm", r.error_ppm}};
+  for (const auto& v : values) {
+    put_key(w, v.name);
+    put_number(w, v.value);
+  }
+  if (r.typed_error_ppm >= 0.0) {
+    put_key(w, "typed_error_ppm");
+    put_number(w, r.typed_error_ppm);
+  }
+  if (r.typed_fosc_outside_window != 0) {
+    put_key(w, "typed_fosc_outside_window");
+    w.put("true");
+  }
+  const struct {
+    const char* name;
+    std::uint32_t value;
+  } dividers[] = {{"N1", r.N1},   {"N1_HS", r.N1_HS}, {"NC1_LS", r.NC1_LS}, {"N2", r.N2},
+                  {"N2_HS", r.N2_HS}, {"N2_LS", r.N2_LS}, {"N31", r.N31},     {"N32", r.N32},
+                  {"N33", r.N33}, {"N34", r.N34}};
+  for (const auto& d : dividers) {
+    put_key(w, d.name);
+    put_integer(w, d.value);
+  }
+  put_key(w, "output_low_speed_dividers");
+  put_integers(w, r.output_low_speed_dividers);
+  put_key(w, "input_range_codes");
+  put_integers(w, r.input_range_codes);
 }
 
 }  // namespace
 
-std::string json_line(const pllcfg_result& r) {
-  if (!is_program_status(r.status)) return {};
-  ordered_json record;
-  // Arguments may hold any bytes; those that are not UTF-8 become U+FFFD in dump().
-  record["argument"] = text_of(r.argument, r.argument_length);
-  record["status"] = exit_status_of(r.status);
-  if (r.plan == PLLCFG_PLAN_BEST) record["plan"] = "best";
-  if (r.unread_length != 0) record["unread"] = text_of(r.unread, r.unread_length);
+std::size_t write_json_line(const pllcfg_result& r, char* out) {
+  if (!is_program_status(r.status)) return 0;
+  json_writer w{out};
+  // Keys in the order a person reads them.
+  w.put('{');
+  put_key(w, "argument");
+  put_string(w, text_of(r.argument, r.argument_length));
+  put_key(w, "status");
+  put_integer(w, exit_status_of(r.status));
+  if (r.plan == PLLCFG_PLAN_BEST) {
+    put_key(w, "plan");
+    w.put("\"best\"");
+  }
+  if (r.unread_length != 0) {
+    put_key(w, "unread");
+    put_string(w, text_of(r.unread, r.unread_length));
+  }
   if (r.status == PLLCFG_OK) {
-    add_solution(record, r);
+    put_solution(w, r);
   } else {
     // The message as the text form prints it, less its line end.
     char message[MAX_FORMATTED_LENGTH];
     std::string_view text(message, format_message(r.status, r.frequency_mhz, message));
     if (text.ends_with('\n')) text.remove_suffix(1);
-    record["error"] = std::string(text);
+    put_key(w, "error");
+    put_string(w, text);
   }
-  std::string line = record.dump(-1, ' ', false, ordered_json::error_handler_t::replace);
-  line += '\n';
-  return line;
+  w.put("}\n");
+  return w.length;
 }
 
 }  // namespace pllcfg

@@ -55,9 +55,7 @@ bool has_banner(pllcfg_status status) {
   return status == PLLCFG_OK || status == PLLCFG_NO_N1_SOLUTION || status == PLLCFG_NO_N2_SOLUTION;
 }
 
-bool is_program_status(pllcfg_status status) {
-  return status >= PLLCFG_OK && status <= PLLCFG_LINE_TOO_LONG;
-}
+bool is_program_status(pllcfg_status status) { return exit_status_of(status) >= 0; }
 
 int exit_status_of(pllcfg_status status) {
   switch (status) {

@@ -23,6 +23,11 @@ int main(void) {
   size_t length = 0;
   pllcfg_result_init(&r);
 
+  expect(r.status == PLLCFG_NOT_SOLVED &&
+             pllcfg_solve(NULL, 4, PLLCFG_PLAN_CONTRACT, &r) == PLLCFG_INVALID_ARGUMENT &&
+             r.status == PLLCFG_NOT_SOLVED &&
+             pllcfg_format_report(&r, text, sizeof text, &length) == PLLCFG_NOT_SOLVED,
+         "a record that was never solved does not read or format as solved");
   expect(solve("8.13", PLLCFG_PLAN_CONTRACT, &r) == PLLCFG_OK, "8.13 is solved");
   expect(r.N1 == 600 && r.N2_LS == 574350 && r.N31 == 3829 && r.N32 == 53825, "8.13's dividers");
   expect(pllcfg_format_report(&r, text, sizeof text, &length) == PLLCFG_OK &&
