@@ -151,8 +151,8 @@ TEST(ProgramJson, HelpVersionAndUnknownOptions) {
        nullptr,
        "pllcfg: unknown option '--jsn'\nTry 'pllcfg --help' for more information.\n",
        2},
-      // "--" ends the options: here no frequency follows.
-      {{"--"}, "The requested frequency must be provided", "", 2},
+      // "--" ends the options: here no frequency follows. Alone it is the one argument.
+      {{"--best", "--"}, "The requested frequency must be provided", "", 2},
       {{"--json=8.13"},
        nullptr,
        "pllcfg: unknown option '--json=8.13'\nTry 'pllcfg --help' for more information.\n",
