@@ -19,7 +19,14 @@ import json
 import warnings
 from typing import Any, Iterable, List, Literal, Optional, Tuple, Union, overload
 
-from . import _native
+try:
+    from . import _native
+except ImportError as error:  # pragma: no cover - what a user sees, not a test
+    raise ImportError(
+        "pllcfg's native module is not here: this is the package's source folder (python/ "
+        "in the project), which Python finds first when run from inside it. Run Python "
+        "from another folder, with the package installed (see the project's README).",
+        name=__name__) from error
 
 __version__: str = _native.version
 
@@ -131,9 +138,10 @@ def _decimal_text(number: decimal.Decimal) -> bytes:
     if not number.is_finite():
         return str(number).encode()
     sign, digits, exponent = number.as_tuple()
-    while len(digits) > 1 and digits[-1] == 0:  # 8.130 is 8.13
-        digits, exponent = digits[:-1], int(exponent) + 1
-    shortest = decimal.Decimal((sign, digits, exponent))
+    kept = len(digits)
+    while kept > 1 and digits[kept - 1] == 0:  # 8.130 is 8.13
+        kept -= 1
+    shortest = decimal.Decimal((sign, digits[:kept], int(exponent) + len(digits) - kept))
     if -_MOST_PLACES <= shortest.adjusted() <= _MOST_PLACES:
         return format(shortest, "f").encode()
     return str(shortest).encode()
@@ -141,14 +149,24 @@ def _decimal_text(number: decimal.Decimal) -> bytes:
 
 def _text_of(frequency: Frequency) -> bytes:
     if isinstance(frequency, str):
-        # Bytes that came in undecodable (os.fsdecode, sys.argv) go back as they were.
-        return frequency.encode("utf-8", "surrogateescape")
+        try:
+            # Bytes that came in undecodable (os.fsdecode, sys.argv) go back as they were.
+            return frequency.encode("utf-8", "surrogateescape")
+        except UnicodeEncodeError:
+            # A lone surrogate has no UTF-8 of its own: its code point's three bytes, which
+            # the program reads as it reads any bytes that are not UTF-8.
+            return frequency.encode("utf-8", "surrogatepass")
     if isinstance(frequency, (bytes, bytearray, memoryview)):
         return bytes(frequency)
     if isinstance(frequency, bool):
         raise TypeError("a frequency is a number or a text, not a bool")
     if isinstance(frequency, int):
-        return str(int(frequency)).encode()
+        try:
+            return str(int(frequency)).encode()
+        except ValueError:
+            # More digits than str() writes (4300): still a number, one far out of range,
+            # and written shorter through Decimal, which has no such limit.
+            return _decimal_text(decimal.Decimal(int(frequency)))
     if isinstance(frequency, float):
         return _decimal_text(decimal.Decimal(repr(float(frequency))))
     if isinstance(frequency, decimal.Decimal):
@@ -163,41 +181,15 @@ def _is_best(plan: Plan) -> bool:
     return plan == "best"
 
 
-def _record_of(solved: Tuple[int, bytes, bytes, bytes], plan: Plan) -> Record:
-    exit_status, printed, line, warning = solved
-    report = printed.decode("utf-8", "surrogateescape")
-    fields = json.loads(line)
-    if exit_status != 0:
-        raise (NoSolutionError if exit_status == 1 else FrequencyError)(fields, report)
+def _record_of(solved: Tuple[int, str, str, str, Optional[tuple]], plan: Plan) -> Record:
+    exit_status, report, line, warning, values = solved
+    if values is None:
+        raise (NoSolutionError if exit_status == 1 else FrequencyError)(json.loads(line), report)
     if warning:
-        warnings.warn(warning.decode("utf-8", "replace"), UnreadTextWarning, stacklevel=3)
-    return Record(
-        argument=fields["argument"],
-        status=fields["status"],
-        unread=fields.get("unread"),
-        frequency_mhz=fields["frequency_mhz"],
-        fosc_mhz=fields["fosc_mhz"],
-        f3_khz=fields["f3_khz"],
-        lbw_khz=fields["lbw_khz"],
-        error_ppm=fields["error_ppm"],
-        typed_error_ppm=fields.get("typed_error_ppm"),
-        typed_fosc_outside_window=fields.get("typed_fosc_outside_window", False),
-        N1=fields["N1"],
-        N1_HS=fields["N1_HS"],
-        NC1_LS=fields["NC1_LS"],
-        N2=fields["N2"],
-        N2_HS=fields["N2_HS"],
-        N2_LS=fields["N2_LS"],
-        N31=fields["N31"],
-        N32=fields["N32"],
-        N33=fields["N33"],
-        N34=fields["N34"],
-        output_low_speed_dividers=tuple(fields["output_low_speed_dividers"]),
-        input_range_codes=tuple(fields["input_range_codes"]),
-        plan=plan,
-        report=report,
-        json=line.decode(),
-    )
+        warnings.warn(warning, UnreadTextWarning, stacklevel=3)
+    # The record's values in the Record's order, made by the native half from the
+    # library's own record: no JSON to read back.
+    return Record(*values, plan, report, line)
 
 
 def solve(frequency: Frequency, plan: Plan = "contract") -> Record:
@@ -220,7 +212,8 @@ def solve_many(frequencies: Iterable[Frequency], plan: Plan = ...,
                *, errors: Literal["return"]) -> List[Union[Record, Error]]: ...
 def solve_many(frequencies: Iterable[Frequency], plan: Plan = "contract",
                *, errors: Literal["raise", "return"] = "raise") -> List[Any]:
-    """Solves every frequency, in order, in one call without the GIL: for sweeps.
+    """Solves every frequency, in order, in one call without the GIL, spread over the
+    machine's cores: for sweeps.
 
     With ``errors="raise"`` the first frequency that fails raises its Error, as
     ``solve`` would; with ``errors="return"`` its Error takes its place in the list.

@@ -21,7 +21,9 @@ ROOT = pathlib.Path(__file__).resolve().parents[2]
 # The hard cases: every status, unread text, the tie family, single-precision edges and
 # texts of more than 19 digits; and one frequency whose typed fosc leaves the window.
 ARGUMENTS = (ROOT / "tests" / "edge_arguments.txt").read_text().split("\n")[:-1]
-ARGUMENTS += ["0.009053", "761.899536", "8.13 MHz", "8.13\tx\x01"]
+ARGUMENTS += ["0.009053", "761.899536", "8.13 MHz", "8.13\tx\x01",
+              # bytes that are not UTF-8 after the number, as os.fsdecode gives them
+              "8.13\udced\udca0\udc80\udcff\"x"]
 PLANS = ["contract", "best"]
 
 
@@ -61,6 +63,11 @@ def test_records_are_the_programs(program, plan):
         assert result.as_dict() == json.loads(line), argument
         if isinstance(result, pllcfg.Record):
             assert result.json.encode() == line, argument
+            # The attributes, made without reading the line back, are its fields.
+            for name, value in json.loads(line).items():
+                shown = getattr(result, name)
+                assert (list(shown) if isinstance(shown, tuple) else shown) == value, name
+            assert result.plan == plan
 
 
 @pytest.mark.parametrize("plan", PLANS)
@@ -98,6 +105,13 @@ def test_numbers_are_read_as_their_shortest_decimal_text(frequency, text):
     (1e300, pllcfg.FrequencyError, 2, "error in argument - the frequency must be less than or"
                                       " equal to 808 MHz"),
     ("0.0095", pllcfg.NoSolutionError, 1, "No N2 solution found for freq  0.0094999997"),
+    # Past what str() writes of an int, and a lone surrogate, which has no UTF-8: still
+    # the program's answers to such texts.
+    pytest.param(10 ** 5000, pllcfg.FrequencyError, 2, "error in argument - the frequency must"
+                 " be less than or equal to 808 MHz", id="10**5000"),
+    pytest.param(-10 ** 5000, pllcfg.FrequencyError, 2, "error in argument - the freuqnecy"
+                 " must be greater than or equal to 0.008 MHz", id="-10**5000"),
+    ("\ud8008.13", pllcfg.FrequencyError, 2, "error in argument - not a float"),
 ])
 def test_refusals_raise_with_the_programs_message_and_status(frequency, error, status,
                                                              message):
@@ -135,6 +149,13 @@ def test_unread_text_warns_as_the_program_does():
     assert record.unread == " MHz"
     assert record.as_dict() == pllcfg.solve("8.13").as_dict() | {"argument": "8.13 MHz",
                                                                   "unread": " MHz"}
+
+
+def test_a_lone_surrogate_after_the_number_is_unread_text():
+    with pytest.warns(pllcfg.UnreadTextWarning):
+        record = pllcfg.solve("8.13\ud800")
+    assert record.unread == "\ufffd" * 3
+    assert record.N2_LS == 574350
 
 
 def test_records_cannot_be_changed():

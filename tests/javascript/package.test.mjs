@@ -100,6 +100,20 @@ test("records cannot be changed", () => {
   assert.throws(() => { record.N2_LS = 1; }, TypeError);
 });
 
+test("the declarations name every field a record has", () => {
+  const declarations = readFileSync(join("node_modules", "pllcfg", "pllcfg.d.ts"), "utf8");
+  const declared = (name) => declarations.split(`interface ${name} {`)[1].split("\n}")[0];
+  const fields = (text) => new Set([...text.matchAll(/^ {2}(?:readonly )?(\w+)\??:/gm)].map((m) => m[1]));
+  const record = fields(declared("PllcfgRecord"));
+  const errorRecord = fields(declared("PllcfgErrorRecord"));
+  for (const plan of plans) {
+    for (const name of Object.keys(solve("8.13 MHz", { plan }))) assert.ok(record.has(name), `${plan}: ${name}`);
+    for (const name of Object.keys(JSON.parse(run("1e9 MHz", { plan }).record))) {
+      assert.ok(errorRecord.has(name), `${plan}, refused: ${name}`);
+    }
+  }
+});
+
 test("the version is the program's", () => {
   assert.ok(programRun(["--version"]).stdout.split(/\s/).includes(version));
 });
@@ -108,8 +122,9 @@ test("the README example prints what the README shows", () => {
   const readme = readFileSync(join(root, "README.md"), "utf8");
   const section = readme.split("## Use it from JavaScript")[1].split("\n## ")[0];
   const [code, output] = [...section.matchAll(/```(?:js|text)\n([\s\S]*?)```/g)].map((m) => m[1]);
-  writeFileSync("readme-example.mjs", code);
-  const done = spawnSync(process.execPath, ["readme-example.mjs"], { encoding: "utf8" });
+  // Saved and run as the README says, where Node.js would warn of anything amiss.
+  writeFileSync("example.mjs", code);
+  const done = spawnSync(process.execPath, ["example.mjs"], { encoding: "utf8" });
   assert.equal(done.stderr, "");
   assert.equal(done.stdout, output);
 });

@@ -17,6 +17,8 @@ export type Frequency = string | number | bigint;
 export interface PllcfgRecord {
   readonly argument: string;
   readonly status: 0;
+  /** "best" in the best plan's records; absent for the contract's plan. */
+  readonly plan?: "best";
   /** The text after the number that was not read; absent when there is none. */
   readonly unread?: string;
   readonly frequency_mhz: number;
@@ -52,6 +54,7 @@ export interface PllcfgRecord {
 export interface PllcfgErrorRecord {
   argument: string;
   status: 1 | 2;
+  plan?: "best";
   unread?: string;
   error: string;
 }
