@@ -49,7 +49,7 @@ py::object optional_text(const char* data, std::size_t length) {
   return text_of(data, length, "replace");
 }
 
-py::tuple four(const auto (&values)[4]) {
+py::tuple four(const auto(&values)[4]) {
   return py::make_tuple(values[0], values[1], values[2], values[3]);
 }
 
@@ -62,8 +62,8 @@ py::tuple as_python(const solution& s) {
   if (r.status == PLLCFG_OK) {
     values = py::make_tuple(
         text_of(r.argument, r.argument_length, "replace"), exit_status,
-        optional_text(r.unread, r.unread_length), r.frequency_mhz, r.fosc_mhz, r.f3_khz,
-        r.lbw_khz, r.error_ppm,
+        optional_text(r.unread, r.unread_length), r.frequency_mhz, r.fosc_mhz, r.f3_khz, r.lbw_khz,
+        r.error_ppm,
         r.typed_error_ppm >= 0.0 ? py::object(py::float_(r.typed_error_ppm)) : py::none(),
         py::bool_(r.typed_fosc_outside_window != 0), r.N1, r.N1_HS, r.NC1_LS, r.N2, r.N2_HS,
         r.N2_LS, r.N31, r.N32, r.N33, r.N34, four(r.output_low_speed_dividers),
@@ -80,7 +80,8 @@ constexpr std::size_t SHARE_PER_THREAD = 64;
 
 void solve_all(std::vector<solution>& all, bool best) {
   const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
-  const std::size_t count = std::min(cores, std::max<std::size_t>(1, all.size() / SHARE_PER_THREAD));
+  const std::size_t count =
+      std::min(cores, std::max<std::size_t>(1, all.size() / SHARE_PER_THREAD));
   // Thread k takes every count-th frequency from k: neighbours in a sweep cost alike, so
   // the shares come out even.
   auto share = [&](std::size_t k) {

@@ -195,7 +195,8 @@ TEST(Api, ARecordWithoutASolutionNeverReadsAsOne) {
   EXPECT_EQ(fresh.status, PLLCFG_NOT_SOLVED);
   pllcfg_result refused = fresh;
   EXPECT_EQ(pllcfg_solve(nullptr, 4, PLLCFG_PLAN_CONTRACT, &refused), PLLCFG_INVALID_ARGUMENT);
-  EXPECT_EQ(pllcfg_solve("8.13", 4, static_cast<pllcfg_plan>(2), &refused), PLLCFG_INVALID_ARGUMENT);
+  EXPECT_EQ(pllcfg_solve("8.13", 4, static_cast<pllcfg_plan>(2), &refused),
+            PLLCFG_INVALID_ARGUMENT);
   for (const pllcfg_result& r : {fresh, refused}) {
     EXPECT_EQ(r.status, PLLCFG_NOT_SOLVED);
     char text[4096] = "#";

@@ -63,7 +63,8 @@ TEST(JsonRecord, TheSerializersBytesForEveryEdgeArgument) {
   std::string text;
   int count = 0;
   while (std::getline(edges, text)) {
-    for (pllcfg_plan plan : {PLLCFG_PLAN_CONTRACT, PLLCFG_PLAN_BEST}) expect_serializer_bytes(text, plan);
+    for (pllcfg_plan plan : {PLLCFG_PLAN_CONTRACT, PLLCFG_PLAN_BEST})
+      expect_serializer_bytes(text, plan);
     ++count;
   }
   EXPECT_GT(count, 50);
@@ -73,14 +74,15 @@ TEST(JsonRecord, TheSerializersBytesForAnyArgumentBytes) {
   // Texts that start as numbers, so that the rest lands in "unread" as well, followed by
   // bytes drawn where the escapes and UTF-8's edges lie.
   static const unsigned char interesting[] = {
-      0x00, 0x01, 0x08, 0x09, 0x0A, 0x0C, 0x0D, 0x1F, 0x20, 0x22, 0x2F, 0x5C, 0x7F, 0x80,
-      0x8F, 0x90, 0x9F, 0xA0, 0xBF, 0xC0, 0xC1, 0xC2, 0xDF, 0xE0, 0xE1, 0xEC, 0xED, 0xEE,
-      0xEF, 0xF0, 0xF1, 0xF3, 0xF4, 0xF5, 0xFF, '8', '.', 'e', 'a'};
+      0x00, 0x01, 0x08, 0x09, 0x0A, 0x0C, 0x0D, 0x1F, 0x20, 0x22, 0x2F, 0x5C, 0x7F,
+      0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBF, 0xC0, 0xC1, 0xC2, 0xDF, 0xE0, 0xE1, 0xEC,
+      0xED, 0xEE, 0xEF, 0xF0, 0xF1, 0xF3, 0xF4, 0xF5, 0xFF, '8',  '.',  'e',  'a'};
   std::mt19937 random(20261213);
   std::uniform_int_distribution<std::size_t> pick(0, sizeof interesting - 1), size(0, 12);
   for (int i = 0; i < 20000; ++i) {
     std::string text = i % 2 == 0 ? "8.13" : "";
-    for (std::size_t n = size(random); n > 0; --n) text += static_cast<char>(interesting[pick(random)]);
+    for (std::size_t n = size(random); n > 0; --n)
+      text += static_cast<char>(interesting[pick(random)]);
     expect_serializer_bytes(text, i % 3 == 0 ? PLLCFG_PLAN_BEST : PLLCFG_PLAN_CONTRACT);
     if (testing::Test::HasFailure()) break;
   }

@@ -189,7 +189,8 @@ pllcfg_status pllcfg_format_report(const pllcfg_result* result, char* buffer, si
   }
   char text[PRINTED_CAPACITY];
   const std::size_t size = format_printed(r, text);
-  return deliver(size, [&](char* out) { std::memcpy(out, text, size); }, buffer, capacity, length);
+  return deliver(
+      size, [&](char* out) { std::memcpy(out, text, size); }, buffer, capacity, length);
 }
 
 pllcfg_status pllcfg_format_json(const pllcfg_result* result, char* buffer, size_t capacity,
@@ -199,8 +200,9 @@ pllcfg_status pllcfg_format_json(const pllcfg_result* result, char* buffer, size
     return refused;
   }
   // The record is as long as the caller's text: measured first, written once it fits.
-  return deliver(write_json_line(r, nullptr), [&](char* out) { write_json_line(r, out); }, buffer,
-                 capacity, length);
+  return deliver(
+      write_json_line(r, nullptr), [&](char* out) { write_json_line(r, out); }, buffer, capacity,
+      length);
 }
 
 }  // extern "C"

@@ -163,7 +163,8 @@ int option_form(int argc, const char* const* argv) {
 int run_command_line(int argc, const char* const* argv) {
   // A lone "--" is the one-argument form's argument, which it refuses as not a number, as
   // it always has: it ends options only where there are words after it.
-  const bool with_option = argc >= 2 && is_option(argv[1]) && !(argc == 2 && std::string_view(argv[1]) == "--");
+  const bool with_option =
+      argc >= 2 && is_option(argv[1]) && !(argc == 2 && std::string_view(argv[1]) == "--");
   // The forms for scripts end quietly when their reader goes away, as filters do; the
   // one-argument form reports it, as it always has.
   console_quiet_broken_pipe(with_option);

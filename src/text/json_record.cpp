@@ -64,6 +64,9 @@ std::size_t utf8_sequence(std::string_view text, std::size_t& valid) {
 }
 
 void put_string(json_writer& w, std::string_view text) {
+  // The characters JSON escapes with a letter, those letters, and the other control
+  // characters' digits, written as \u00XX in lower case.
+  static constexpr std::string_view ESCAPED = "\b\t\n\f\r\"\\", LETTERS = "btnfr\"\\";
   static constexpr char HEX[] = "0123456789abcdef";
   w.put('"');
   std::size_t i = 0;
@@ -76,22 +79,15 @@ void put_string(json_writer& w, std::string_view text) {
       continue;
     }
     const char c = text[i];
-    switch (c) {
-      case '\b': w.put("\\b"); break;
-      case '\t': w.put("\\t"); break;
-      case '\n': w.put("\\n"); break;
-      case '\f': w.put("\\f"); break;
-      case '\r': w.put("\\r"); break;
-      case '"': w.put("\\\""); break;
-      case '\\': w.put("\\\\"); break;
-      default:
-        if (static_cast<unsigned char>(c) < 0x20) {
-          w.put("\\u00");
-          w.put(HEX[c >> 4]);
-          w.put(HEX[c & 0xF]);
-        } else {
-          w.put(text.substr(i, size));
-        }
+    if (const std::size_t k = ESCAPED.find(c); k != std::string_view::npos) {
+      w.put('\\');
+      w.put(LETTERS[k]);
+    } else if (static_cast<unsigned char>(c) < 0x20) {
+      w.put("\\u00");
+      w.put(HEX[c >> 4]);
+      w.put(HEX[c & 0xF]);
+    } else {
+      w.put(text.substr(i, size));
     }
     i += size;
   }
@@ -104,16 +100,15 @@ void put_number(json_writer& w, double value) {
     return;
   }
   char digits[64];
-  w.put({digits, static_cast<std::size_t>(nlohmann::detail::to_chars(digits, digits + sizeof digits,
-                                                                    value) -
-                                         digits)});
+  w.put({digits, static_cast<std::size_t>(
+                     nlohmann::detail::to_chars(digits, digits + sizeof digits, value) - digits)});
 }
 
 template <typename Integer>
 void put_integer(json_writer& w, Integer value) {
   char digits[16];
   w.put({digits, static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, value).ptr -
-                                         digits)});
+                                          digits)});
 }
 
 template <typename Integer>
@@ -141,8 +136,10 @@ void put_solution(json_writer& w, const pllcfg_result& r) {
   const struct {
     const char* name;
     double value;
-  } values[] = {{"frequency_mhz", r.frequency_mhz}, {"fosc_mhz", r.fosc_mhz},
-                {"f3_khz", r.f3_khz},               {"lbw_khz", r.lbw_khz},
+  } values[] = {{"frequency_mhz", r.frequency_mhz},
+                {"fosc_mhz", r.fosc_mhz},
+                {"f3_khz", r.f3_khz},
+                {"lbw_khz", r.lbw_khz},
                 {"error_ppm", r.error_ppm}};
   for (const auto& v : values) {
     put_key(w, v.name);
@@ -159,9 +156,9 @@ void put_solution(json_writer& w, const pllcfg_result& r) {
   const struct {
     const char* name;
     std::uint32_t value;
-  } dividers[] = {{"N1", r.N1},   {"N1_HS", r.N1_HS}, {"NC1_LS", r.NC1_LS}, {"N2", r.N2},
-                  {"N2_HS", r.N2_HS}, {"N2_LS", r.N2_LS}, {"N31", r.N31},     {"N32", r.N32},
-                  {"N33", r.N33}, {"N34", r.N34}};
+  } dividers[] = {{"N1", r.N1},       {"N1_HS", r.N1_HS}, {"NC1_LS", r.NC1_LS}, {"N2", r.N2},
+                  {"N2_HS", r.N2_HS}, {"N2_LS", r.N2_LS}, {"N31", r.N31},       {"N32", r.N32},
+                  {"N33", r.N33},     {"N34", r.N34}};
   for (const auto& d : dividers) {
     put_key(w, d.name);
     put_integer(w, d.value);
