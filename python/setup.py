@@ -3,14 +3,21 @@
 import os
 import pathlib
 import re
+import shutil
 import subprocess
 import sys
 
 from setuptools import Extension, setup
 from setuptools.command.build_ext import build_ext
+from setuptools.command.sdist import sdist
 
 HERE = pathlib.Path(__file__).resolve().parent
-PROJECT = HERE.parent
+# The C++ project: the folder above in a checkout; native/ in a source distribution,
+# which carries what the build needs of it.
+PROJECT = HERE / "native" if (HERE / "native").is_dir() else HERE.parent
+# What the native half is built from, as a source distribution carries it.
+NATIVE_SOURCES = ["CMakeLists.txt", "LICENSE", "cmake", "include", "src",
+                  "python/CMakeLists.txt", "python/native_module.cpp"]
 
 
 def version():
@@ -31,7 +38,7 @@ class CMakeBuild(build_ext):
         configure = [
             "cmake", "-S", str(PROJECT), "-B", str(build_dir),
             "-DCMAKE_BUILD_TYPE=Release", "-DPLLCFG_PYTHON=ON", "-DPLLCFG_TESTS=OFF",
-            "-DPLLCFG_BENCHMARKS=OFF", f"-DPython_EXECUTABLE={sys.executable}",
+            "-DPLLCFG_BENCHMARKS=OFF", "-DPLLCFG_INSTALL=OFF", "-DPLLCFG_PROGRAM=OFF", f"-DPython_EXECUTABLE={sys.executable}",
             f"-DPLLCFG_PYTHON_MODULE_DIR={module_dir}",
         ]
         jobs = str(os.cpu_count() or 1)
@@ -40,10 +47,28 @@ class CMakeBuild(build_ext):
                         "-j", jobs], check=True)
 
 
+class SourceWithNative(sdist):
+    """A source distribution that builds the wheel on its own: the C++ sources go in as
+    native/, and the licence as a file, not as the checkout's link to it."""
+
+    def make_release_tree(self, base_dir, files):
+        super().make_release_tree(base_dir, files)
+        base = pathlib.Path(base_dir)
+        for name in NATIVE_SOURCES:
+            source, target = PROJECT / name, base / "native" / name
+            target.parent.mkdir(parents=True, exist_ok=True)
+            if source.is_dir():
+                shutil.copytree(source, target)
+            else:
+                shutil.copy2(source, target)
+        (base / "LICENSE").unlink(missing_ok=True)
+        shutil.copy2(PROJECT / "LICENSE", base / "LICENSE")
+
+
 setup(
     version=version(),
     packages=["pllcfg"],
     package_data={"pllcfg": ["py.typed", "*.pyi"]},
     ext_modules=[Extension("pllcfg._native", sources=[])],
-    cmdclass={"build_ext": CMakeBuild},
+    cmdclass={"build_ext": CMakeBuild, "sdist": SourceWithNative},
 )

@@ -7,6 +7,7 @@
 #                                             C programs
 #   sh scripts/install-packages.sh python    the compiler and CMake, and Debian's Python with
 #                                             what the Python package builds and tests with
+#   sh scripts/install-packages.sh release    what scripts/release.sh needs
 #   sh scripts/install-packages.sh LEG        what one leg of .ci/run needs
 #   sh scripts/install-packages.sh --missing USE...
 #                                             names what those uses lack, installs nothing
@@ -30,6 +31,13 @@ packages_for() {
     python) echo "$(packages_for build) python3-dev python3-venv python3-pybind11 pybind11-dev" \
       python3-setuptools python3-wheel python3-build python3-pytest ;;
     fresh) echo debootstrap ;;
+    release) echo "$(packages_for build) git dpkg-dev g++-aarch64-linux-gnu" \
+      g++-mingw-w64-x86-64-posix emscripten \
+      "$(packages_for python | sed 's/python3-pytest//')" ;;
+    # The release, and each of its files run where a user would put it: the static
+    # programs alone in an empty root (aarch64 under a static qemu), the Windows one
+    # under Wine, the Debian packages linted.
+    release-check) echo "$(packages_for release) qemu-user-static wine wine64 lintian" ;;
     web) echo "$(packages_for build) emscripten chromium" ;;
     *) echo "install-packages.sh: unknown use '$1'" >&2; exit 2 ;;
   esac

@@ -5,6 +5,7 @@ import concurrent.futures
 import dataclasses
 import decimal
 import fractions
+import importlib.metadata
 import json
 import os
 import pathlib
@@ -207,8 +208,9 @@ def test_version_is_the_programs(program):
     assert pllcfg.__version__ in printed.split()
 
 
-def test_the_readme_example_prints_what_the_readme_shows():
-    section = (ROOT / "README.md").read_text().split("## Use it from Python")[1].split("\n## ")[0]
+def test_the_description_example_prints_what_it_shows():
+    # The package's own description, as installed: its page on a package index.
+    section = importlib.metadata.metadata("pllcfg").get_payload()
     code, output = re.findall(r"```(?:python|text)\n(.*?)```", section, re.S)[:2]
     run = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True,
                          check=True)

@@ -118,9 +118,9 @@ test("the version is the program's", () => {
   assert.ok(programRun(["--version"]).stdout.split(/\s/).includes(version));
 });
 
-test("the README example prints what the README shows", () => {
-  const readme = readFileSync(join(root, "README.md"), "utf8");
-  const section = readme.split("## Use it from JavaScript")[1].split("\n## ")[0];
+test("the package's README example prints what it shows", () => {
+  // The README the package carries: its page on a package index.
+  const section = readFileSync(join("node_modules", "pllcfg", "README.md"), "utf8");
   const [code, output] = [...section.matchAll(/```(?:js|text)\n([\s\S]*?)```/g)].map((m) => m[1]);
   // Saved and run as the README says, where Node.js would warn of anything amiss.
   writeFileSync("example.mjs", code);

@@ -1,0 +1,101 @@
+#!/bin/sh
+# Builds every file of a release into dist/, with SHA256SUMS over them:
+#   pllcfg-V.tar.gz                       the source, in a folder pllcfg-V/
+#   pllcfg-V-linux-x86_64.tar.gz          the program linked statically in full, with its
+#   pllcfg-V-linux-aarch64.tar.gz           licence and manual page: runs on any Linux
+#   pllcfg-V-windows-x86_64.zip           pllcfg.exe, its licence and a short readme
+#   pllcfg_V_amd64.deb, libpllcfg1_V_amd64.deb, libpllcfg-dev_V_amd64.deb
+#   pllcfg-V.tar.gz and pllcfg-V-cp311-cp311-linux_x86_64.whl under python/  (sdist, wheel)
+#   pllcfg-V.tgz                          the npm package
+#   pllcfg-V.html                         the page that works offline
+# Run it in a clean clone on Debian 12 (sh scripts/release.sh); it installs what it
+# needs. The files are the same bytes from any clone of the same commit, at any path and
+# at any time: every time stamp is the commit's (SOURCE_DATE_EPOCH), the build's paths
+# are mapped out of what is compiled, and archives hold their entries in name order,
+# owned by root.
+set -eu
+cd "$(dirname "$0")/.."
+root=$PWD
+if [ -n "$(git status --porcelain --untracked-files=no)" ]; then
+  echo "release.sh: the work tree has changes; a release is built from a commit" >&2
+  exit 1
+fi
+sh scripts/install-packages.sh release
+command -v npm >/dev/null || { echo "release.sh: npm is missing (it comes with Node.js)" >&2; exit 1; }
+
+version=$(awk '/^#define PLLCFG_VERSION_(MAJOR|MINOR|PATCH) / {v = v (v == "" ? "" : ".") $3}
+               END {print v}' include/pllcfg/pllcfg.h)
+SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
+export SOURCE_DATE_EPOCH TZ=UTC LC_ALL=C.UTF-8
+umask 022
+jobs=$(nproc)
+dist=$root/dist
+work=$root/build-release
+rm -rf "$dist" "$work"
+mkdir -p "$dist/python" "$work"
+archive() { /usr/bin/python3 scripts/reproducible_archive.py "$@"; }
+# Compiled code names no folder of this clone: its sources and build folders lie in it.
+map="-ffile-prefix-map=$root=."
+step() { printf '\n== %s\n' "$*"; }
+
+step "the source"
+git archive --format=tar --prefix="pllcfg-$version/" HEAD | gzip -9n >"$dist/pllcfg-$version.tar.gz"
+
+# One build for the PC: the Debian packages and the standalone program from the same
+# objects.
+step "Linux x86-64: the Debian packages and the standalone program"
+cmake -S . -B "$work/x86_64" -DCMAKE_BUILD_TYPE=Release -DPLLCFG_TESTS=OFF \
+  -DPLLCFG_BENCHMARKS=OFF -DPLLCFG_STANDALONE=ON "-DCMAKE_CXX_FLAGS=$map" >/dev/null
+cmake --build "$work/x86_64" -j"$jobs"
+(cd "$work/x86_64" && cpack -G DEB >/dev/null)
+for deb in "$work"/x86_64/*.deb; do
+  # Again with dpkg-deb, which clamps every time to SOURCE_DATE_EPOCH and names root as
+  # the owner.
+  rm -rf "$work/deb-tree" && dpkg-deb -R "$deb" "$work/deb-tree"
+  dpkg-deb --root-owner-group -Zxz --build "$work/deb-tree" "$dist/$(basename "$deb")" >/dev/null
+done
+
+# The program for one Linux architecture, from the build folder given, as a tar.gz.
+standalone() {
+  local build=$1 name=pllcfg-$version-linux-$2
+  mkdir -p "$work/$name"
+  cp "$build/standalone/pllcfg" LICENSE "$build/pllcfg.1" "$work/$name/"
+  archive tar.gz "$work/$name" "$dist/$name.tar.gz"
+}
+standalone "$work/x86_64" x86_64
+
+step "Linux aarch64: the standalone program"
+cmake -S . -B "$work/aarch64" -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake \
+  -DCMAKE_BUILD_TYPE=Release -DPLLCFG_TESTS=OFF -DPLLCFG_STANDALONE=ON "-DCMAKE_CXX_FLAGS=$map" \
+  >/dev/null
+cmake --build "$work/aarch64" -j"$jobs" --target pllcfg_standalone pllcfg_docs
+standalone "$work/aarch64" aarch64
+
+step "Windows x86-64"
+cmake -S . -B "$work/windows" -DCMAKE_TOOLCHAIN_FILE=cmake/x86_64-w64-mingw32.cmake \
+  -DCMAKE_BUILD_TYPE=Release -DPLLCFG_TESTS=OFF "-DCMAKE_CXX_FLAGS=$map" >/dev/null
+cmake --build "$work/windows" -j"$jobs" --target pllcfg
+windows=pllcfg-$version-windows-x86_64
+cmake --install "$work/windows" --prefix "$work/$windows" --strip >/dev/null
+archive zip "$work/$windows" "$dist/$windows.zip"
+
+step "WebAssembly: the npm package and the page"
+# emscripten's tools find their JavaScript modules here when Node.js is not Debian's.
+export NODE_PATH=/usr/share/nodejs
+emcmake cmake -S . -B "$work/web" "-DCMAKE_CXX_FLAGS=$map" >/dev/null
+cmake --build "$work/web" -j"$jobs"
+(cd "$work/web/npm" && npm pack --silent --pack-destination "$dist" >/dev/null)
+cp "$work/web/pllcfg.html" "$dist/pllcfg-$version.html"
+
+step "Python: the source distribution, and the wheel built from it"
+# The wheel is built from the unpacked source distribution, in a folder of its own
+# whose name the build must not keep: mapped out like this clone's.
+(cd python && CXXFLAGS="$map -ffile-prefix-map=/tmp=/tmp" /usr/bin/python3 -m build --no-isolation \
+  --outdir "$dist/python" . >"$work/python-build.log" 2>&1) ||
+  { tail -30 "$work/python-build.log"; exit 1; }
+rm -rf python/build python/*.egg-info
+archive again "$dist"/python/*
+
+step "SHA256SUMS"
+(cd "$dist" && find . -type f ! -name SHA256SUMS | sed 's|^\./||' | sort | xargs sha256sum >SHA256SUMS)
+cat "$dist/SHA256SUMS"
