@@ -40,6 +40,9 @@ def entries_of(folder):
 
 
 def normal_tar_info(info, when):
+    # Extended headers may carry times and owners of their own (a finer mtime, atime):
+    # none is kept; what a long name needs is written anew.
+    info.pax_headers = {}
     info.uid = info.gid = 0
     info.uname = info.gname = ""
     info.mtime = when
