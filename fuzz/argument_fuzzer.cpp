@@ -104,8 +104,8 @@ void check_option(const std::string& option, const std::string& out, int status)
     if (status != EXIT_REPORT || !out.starts_with("Usage: pllcfg")) fail("help", out);
   } else if (option == "--version") {
     if (status != EXIT_REPORT || !out.starts_with("pllcfg ")) fail("version", out);
-  } else if (option == "--best" || option == "--") {
-    if (status != EXIT_USAGE || out != USAGE) fail("--best or -- without a frequency", out);
+  } else if (option == "--best") {
+    if (status != EXIT_USAGE || out != USAGE) fail("--best without a frequency", out);
   } else if (status != EXIT_USAGE || !out.empty()) {
     fail("unknown option", out);
   }
@@ -303,7 +303,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // --json alone reads standard input, which the JSON modes above stand in for.
   if (argument == "--json") return 0;
   const plain_run run = run_plain(argument);
-  if (argument.starts_with("--") || argument == "-h") {
+  // A lone "--" is the one argument, a text like any other.
+  if ((argument.starts_with("--") && argument != "--") || argument == "-h") {
     check_option(argument, run.out, run.status);
   } else {
     check(run.out, run.status);
