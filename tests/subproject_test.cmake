@@ -4,14 +4,7 @@
 # type or install folder in its cache, no compile flag on its sources, no package
 # target, nothing in its install.
 # cmake -DSOURCE_DIR=... -DWORK=... -DC_COMPILER=... -P subproject_test.cmake
-function(run)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(NOT status EQUAL 0)
-    string(REPLACE ";" " " command "${ARGN}")
-    message(FATAL_ERROR "${command}\nexited ${status}:\n${out}${err}")
-  endif()
-  set(out "${out}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/run_or_fail.cmake)
 
 foreach(taken_in_by add_subdirectory FetchContent)
   set(build "${WORK}/${taken_in_by}")
