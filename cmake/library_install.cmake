@@ -52,4 +52,4 @@ list(APPEND PLLCFG_INSTALLED_FILES include/pllcfg/pllcfg.h
      ${config_dir}/pllcfg-config.cmake ${config_dir}/pllcfg-config-version.cmake
      ${CMAKE_INSTALL_LIBDIR}/pkgconfig/pllcfg.pc)
 # Whatever builds the program builds the library that installs with it.
-add_dependencies(pllcfg pllcfg_shared)
+add_dependencies(pllcfg pllcfg_shared pllcfg_static)
