@@ -4,10 +4,12 @@
 // and bytes that are not UTF-8, each of whose maximal invalid runs becomes one U+FFFD.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "pllcfg/pllcfg.h"
@@ -31,16 +33,11 @@ std::string serialized(const pllcfg_result& r, const std::string& message) {
     record["error_ppm"] = r.error_ppm;
     if (r.typed_error_ppm >= 0.0) record["typed_error_ppm"] = r.typed_error_ppm;
     if (r.typed_fosc_outside_window != 0) record["typed_fosc_outside_window"] = true;
-    record["N1"] = r.N1;
-    record["N1_HS"] = r.N1_HS;
-    record["NC1_LS"] = r.NC1_LS;
-    record["N2"] = r.N2;
-    record["N2_HS"] = r.N2_HS;
-    record["N2_LS"] = r.N2_LS;
-    record["N31"] = r.N31;
-    record["N32"] = r.N32;
-    record["N33"] = r.N33;
-    record["N34"] = r.N34;
+    const std::pair<const char*, std::uint32_t> dividers[] = {
+        {"N1", r.N1},       {"N1_HS", r.N1_HS}, {"NC1_LS", r.NC1_LS}, {"N2", r.N2},
+        {"N2_HS", r.N2_HS}, {"N2_LS", r.N2_LS}, {"N31", r.N31},       {"N32", r.N32},
+        {"N33", r.N33},     {"N34", r.N34}};
+    for (const auto& [name, value] : dividers) record[name] = value;
     record["output_low_speed_dividers"] = r.output_low_speed_dividers;
     record["input_range_codes"] = r.input_range_codes;
   }
