@@ -42,8 +42,8 @@ TEST(ApiAndProgram, SameBytesAndStatus) {
       "4.90625",
       "0.0131",
       "512.0078",
-      "\xff"
-      "8",
+      ("\xff"
+       "8"),  // one text: the byte 0xFF, then 8
       "8.1\xc3\xa9",
       "8.1300000000000000001",
       "-0",
