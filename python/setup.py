@@ -38,7 +38,8 @@ class CMakeBuild(build_ext):
         configure = [
             "cmake", "-S", str(PROJECT), "-B", str(build_dir),
             "-DCMAKE_BUILD_TYPE=Release", "-DPLLCFG_PYTHON=ON", "-DPLLCFG_TESTS=OFF",
-            "-DPLLCFG_BENCHMARKS=OFF", "-DPLLCFG_INSTALL=OFF", "-DPLLCFG_PROGRAM=OFF", f"-DPython_EXECUTABLE={sys.executable}",
+            "-DPLLCFG_BENCHMARKS=OFF", "-DPLLCFG_INSTALL=OFF", "-DPLLCFG_PROGRAM=OFF",
+            f"-DPython_EXECUTABLE={sys.executable}",
             f"-DPLLCFG_PYTHON_MODULE_DIR={module_dir}",
         ]
         jobs = str(os.cpu_count() or 1)

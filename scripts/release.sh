@@ -88,10 +88,11 @@ cmake --build "$work/web" -j"$jobs"
 cp "$work/web/pllcfg.html" "$dist/pllcfg-$version.html"
 
 step "Python: the source distribution, and the wheel built from it"
-# The wheel is built from the unpacked source distribution, in a folder of its own
-# whose name the build must not keep: mapped out like this clone's.
-(cd python && CXXFLAGS="$map -ffile-prefix-map=/tmp=/tmp" /usr/bin/python3 -m build --no-isolation \
-  --outdir "$dist/python" . >"$work/python-build.log" 2>&1) ||
+# The wheel is built from the unpacked source distribution, in a temporary folder of its
+# own, whose name a Release build keeps nowhere: no debug information, no assertion texts
+# (two builds, each in a folder of another name, gave the same module).
+(cd python && /usr/bin/python3 -m build --no-isolation --outdir "$dist/python" . \
+  >"$work/python-build.log" 2>&1) ||
   { tail -30 "$work/python-build.log"; exit 1; }
 rm -rf python/build python/*.egg-info
 archive again "$dist"/python/*

@@ -34,7 +34,7 @@ def entries_of(folder):
     """(name in the archive, path) for the folder and all it holds, in name order."""
     top = pathlib.Path(folder)
     found = [(top.name, top)]
-    for path in sorted(top.rglob("*")):
+    for path in top.rglob("*"):
         found.append((f"{top.name}/{path.relative_to(top).as_posix()}", path))
     return sorted(found)
 

@@ -1,7 +1,8 @@
 # The layers of src/ depend one way: program -> api -> text -> calculation. A lower layer
 # includes no header of a higher one, and only the program touches streams and
 # descriptors, or the process's locale, which no call safe from any thread may read
-# (nlohmann/json's serializer reads it for every record it writes). cmake -DSOURCE_DIR=... -P layers_test.cmake
+# (nlohmann/json's serializer reads it for every record it writes).
+# cmake -DSOURCE_DIR=... -P layers_test.cmake
 set(above_calculation "text/|api/|program/")
 set(above_text "api/|program/")
 set(above_api "program/")
