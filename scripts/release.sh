@@ -55,12 +55,12 @@ for deb in "$work"/x86_64/*.deb; do
   dpkg-deb --root-owner-group -Zxz --build "$work/deb-tree" "$dist/$(basename "$deb")" >/dev/null
 done
 
-# The program for one Linux architecture, from the build folder given, as a tar.gz.
+# The program for one Linux architecture, from the build folder $1, as a tar.gz named for
+# the architecture $2.
 standalone() {
-  local build=$1 name=pllcfg-$version-linux-$2
-  mkdir -p "$work/$name"
-  cp "$build/standalone/pllcfg" LICENSE "$build/pllcfg.1" "$work/$name/"
-  archive tar.gz "$work/$name" "$dist/$name.tar.gz"
+  mkdir -p "$work/pllcfg-$version-linux-$2"
+  cp "$1/standalone/pllcfg" LICENSE "$1/pllcfg.1" "$work/pllcfg-$version-linux-$2/"
+  archive tar.gz "$work/pllcfg-$version-linux-$2" "$dist/pllcfg-$version-linux-$2.tar.gz"
 }
 standalone "$work/x86_64" x86_64
 
