@@ -2,6 +2,7 @@
 // filled as far as promised and no further, and many threads at once get what one gets.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -141,21 +142,26 @@ TEST(Api, StatusesTextsAndVersion) {
             PLLCFG_VERSION_STRING);
 }
 
+// A call without a record it can use leaves the memory it was given alone; one that is
+// refused with a usable record clears it (ARecordWithoutASolutionNeverReadsAsOne).
 TEST(Api, BadCallsGetAStatusAndTouchNothing) {
   pllcfg_result r;
   pllcfg_result_init(&r);
   r.N1 = 12345;  // a mark that a refused call must leave alone
   EXPECT_EQ(pllcfg_solve("8.13", 4, PLLCFG_PLAN_CONTRACT, nullptr), PLLCFG_INVALID_ARGUMENT);
-  EXPECT_EQ(pllcfg_solve(nullptr, 4, PLLCFG_PLAN_CONTRACT, &r), PLLCFG_INVALID_ARGUMENT);
+  // Smaller than the first 1.4.0's record, which ended where typed_error_ppm begins.
+  for (std::size_t size : {offsetof(pllcfg_result, typed_error_ppm) - 1, std::size_t{0}}) {
+    r.size = size;
+    EXPECT_EQ(pllcfg_solve("8.13", 4, PLLCFG_PLAN_CONTRACT, &r), PLLCFG_INVALID_ARGUMENT) << size;
+    EXPECT_EQ(pllcfg_solve(nullptr, 4, PLLCFG_PLAN_CONTRACT, &r), PLLCFG_INVALID_ARGUMENT) << size;
+    EXPECT_EQ(pllcfg_solve("8.13", 4, static_cast<pllcfg_plan>(2), &r), PLLCFG_INVALID_ARGUMENT);
+  }
+  EXPECT_EQ(r.N1, 12345u);
   for (int plan : {2, -1, 1000}) {
+    r.size = sizeof r;
     EXPECT_EQ(pllcfg_solve("8.13", 4, static_cast<pllcfg_plan>(plan), &r), PLLCFG_INVALID_ARGUMENT)
         << "plan " << plan;
   }
-  r.size = sizeof r - 1;
-  EXPECT_EQ(pllcfg_solve("8.13", 4, PLLCFG_PLAN_CONTRACT, &r), PLLCFG_INVALID_ARGUMENT);
-  r.size = 0;
-  EXPECT_EQ(pllcfg_solve("8.13", 4, PLLCFG_PLAN_CONTRACT, &r), PLLCFG_INVALID_ARGUMENT);
-  EXPECT_EQ(r.N1, 12345u);
   // No text at all is an empty one.
   r.size = sizeof r;
   EXPECT_EQ(pllcfg_solve(nullptr, 0, PLLCFG_PLAN_BEST, &r), PLLCFG_NOT_A_FLOAT);
@@ -193,16 +199,28 @@ TEST(Api, ARecordWithoutASolutionNeverReadsAsOne) {
   pllcfg_result fresh;
   pllcfg_result_init(&fresh);
   EXPECT_EQ(fresh.status, PLLCFG_NOT_SOLVED);
-  pllcfg_result refused = fresh;
-  EXPECT_EQ(pllcfg_solve(nullptr, 4, PLLCFG_PLAN_CONTRACT, &refused), PLLCFG_INVALID_ARGUMENT);
-  EXPECT_EQ(pllcfg_solve("8.13", 4, static_cast<pllcfg_plan>(2), &refused),
+  // Only its size set, as `pllcfg_result r = {sizeof r};` leaves it: status 0, no divider.
+  pllcfg_result size_only{};
+  size_only.size = sizeof size_only;
+  // A record that held 8.13's solution, reused for calls that are refused.
+  pllcfg_result null_text = solved("8.13"), unknown_plan = solved("8.13");
+  EXPECT_EQ(pllcfg_solve(nullptr, 4, PLLCFG_PLAN_CONTRACT, &null_text), PLLCFG_INVALID_ARGUMENT);
+  EXPECT_EQ(pllcfg_solve("8.13", 4, static_cast<pllcfg_plan>(2), &unknown_plan),
             PLLCFG_INVALID_ARGUMENT);
-  for (const pllcfg_result& r : {fresh, refused}) {
-    EXPECT_EQ(r.status, PLLCFG_NOT_SOLVED);
+  const struct {
+    const char* name;
+    const pllcfg_result& r;
+  } cases[] = {{"fresh", fresh},
+               {"size only", size_only},
+               {"refused: NULL text", null_text},
+               {"refused: unknown plan", unknown_plan}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.r.N2_LS, 0u);
     char text[4096] = "#";
     std::size_t length = 99;
-    EXPECT_EQ(pllcfg_format_report(&r, text, sizeof text, &length), PLLCFG_NOT_SOLVED);
-    EXPECT_EQ(pllcfg_format_json(&r, text, sizeof text, &length), PLLCFG_NOT_SOLVED);
+    EXPECT_EQ(pllcfg_format_report(&c.r, text, sizeof text, &length), PLLCFG_NOT_SOLVED);
+    EXPECT_EQ(pllcfg_format_json(&c.r, text, sizeof text, &length), PLLCFG_NOT_SOLVED);
     EXPECT_EQ(text[0], '#');
   }
   EXPECT_EQ(pllcfg_exit_status(PLLCFG_NOT_SOLVED), -1);

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <random>
@@ -122,6 +125,39 @@ TEST(ReadFrequencyArgument, AgreesWithStrtofOnRandomDecimals) {
     }
     const float expected = std::strtof(text.c_str(), nullptr);
     ASSERT_EQ(read_frequency_argument(text).mhz, expected) << text;
+  }
+}
+
+// The hard cases of rounding, against strtof too: every text exactly halfway between
+// two neighbouring floats, from the subnormals to past the largest (where halfway to
+// the next power of two rounds to infinity), and the same text a unit up or down in a
+// digit beyond the 120th or the last; and random floats' shortest texts.
+TEST(ReadFrequencyArgument, AgreesWithStrtofHalfwayBetweenFloats) {
+  std::mt19937 random(4850);
+  for (int n = 0; n < 20000; ++n) {
+    // The first two: halfway to the smallest subnormal, and past the largest float.
+    const std::uint32_t bits =
+        n == 0 ? 0u : n == 1 ? 0x7F7FFFFFu : static_cast<std::uint32_t>(random() % 0x7F800000u);
+    const float low = std::bit_cast<float>(bits);
+    const double high = bits == 0x7F7FFFFFu ? 0x1p128 : double{std::bit_cast<float>(bits + 1)};
+    const double halfway = (double{low} + high) / 2.0;  // exact in a double
+    char exact[256];
+    std::snprintf(exact, sizeof exact, "%.160e", halfway);
+    std::string text = exact;
+    const std::size_t e = text.find('e');
+    std::string mantissa = text.substr(0, e), exponent = text.substr(e);
+    while (mantissa.back() == '0') mantissa.pop_back();
+    char shortest[32];
+    std::snprintf(shortest, sizeof shortest, "%.9g", low);
+    for (const std::string& t :
+         {mantissa + exponent, mantissa + "000000000000000000000000000000001" + exponent,
+          mantissa.substr(0, mantissa.size() - 1) +
+              static_cast<char>(mantissa.back() - 1) + "9999" + exponent,
+          std::string(shortest)}) {
+      ASSERT_EQ(std::bit_cast<std::uint32_t>(read_frequency_argument(t).mhz),
+                std::bit_cast<std::uint32_t>(std::strtof(t.c_str(), nullptr)))
+          << t;
+    }
   }
 }
 

@@ -151,8 +151,8 @@ typedef struct pllcfg_result {
 } pllcfg_result;
 
 /* Clears `result`, sets its size and marks it PLLCFG_NOT_SOLVED: call it once before
- * the first pllcfg_solve. A record set up otherwise (zeroed, say) reads as PLLCFG_OK
- * with every divider 0: check what pllcfg_solve returns. */
+ * the first pllcfg_solve. A record set up otherwise (zeroed, or only its size set)
+ * holds no divider: the formatting calls take it for what it is, PLLCFG_NOT_SOLVED. */
 static inline void pllcfg_result_init(pllcfg_result* result) {
   memset(result, 0, sizeof *result);
   result->size = sizeof *result;
@@ -174,9 +174,10 @@ PLLCFG_API int pllcfg_exit_status(pllcfg_status status);
 /* Reads `length` bytes of `text` (any bytes: NUL ends nothing) as the program reads its
  * argument in `pllcfg TEXT`, or `pllcfg --best TEXT` with PLLCFG_PLAN_BEST: the same
  * number syntax, range checks, messages and plan. Fills `result` (up to result->size)
- * and returns its status; PLLCFG_INVALID_ARGUMENT, with `result` untouched, for a NULL
- * result, a NULL text with a nonzero length, an unknown plan or a size below that of
- * version 1.4. */
+ * and returns its status. PLLCFG_INVALID_ARGUMENT for a NULL text with a nonzero length
+ * or an unknown plan, with `result` cleared and marked PLLCFG_NOT_SOLVED, so that no
+ * earlier solution stays in it; and for a NULL result or a size below that of the first
+ * version 1.4.0's record, with `result` untouched. */
 PLLCFG_API pllcfg_status pllcfg_solve(const char* text, size_t length, pllcfg_plan plan,
                                       pllcfg_result* result);
 

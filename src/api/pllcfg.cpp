@@ -3,12 +3,15 @@
 #include "pllcfg/pllcfg.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
 #include "calculation/best_plan.h"
 #include "calculation/divider_plan.h"
 #include "calculation/frequency_check.h"
+#include "calculation/text_part.h"
 #include "text/json_record.h"
 #include "text/messages.h"
 #include "text/report.h"
@@ -17,18 +20,22 @@ namespace {
 
 using namespace pllcfg;
 
-// The record's size in 1.4, the first version: a caller's record is at least this, and
-// fields added later lie past it.
-constexpr std::size_t FIRST_RESULT_SIZE = sizeof(pllcfg_result);
+// The record of the first 1.4.0, the first version: it ends where typed_error_ppm, added
+// later in 1.4, begins (304 bytes on x86-64; a test builds
+// a program on that header). A caller's record is at least this; fields added later lie
+// past it, and only as much of the record as its size says is read or written.
+constexpr std::size_t FIRST_RESULT_SIZE = offsetof(pllcfg_result, typed_error_ppm);
 
 bool known_plan(pllcfg_plan plan) {
   return plan == PLLCFG_PLAN_CONTRACT || plan == PLLCFG_PLAN_BEST;
 }
 
-// The caller's record as far as it reaches, the rest zero; false when it is too small
-// to be a record at all.
+// The caller's record as far as it reaches; a field past its end reads as a record of
+// that older version leaves it: a typed error not known. False when it is too small to be
+// a record at all.
 bool read_result(const pllcfg_result* given, pllcfg_result& r) {
   r = pllcfg_result{};
+  r.typed_error_ppm = -1.0;
   if (given->size < FIRST_RESULT_SIZE) return false;
   std::memcpy(&r, given, std::min(given->size, sizeof r));
   return true;
@@ -36,6 +43,25 @@ bool read_result(const pllcfg_result* given, pllcfg_result& r) {
 
 void write_result(const pllcfg_result& r, pllcfg_result* to) {
   std::memcpy(to, &r, std::min(to->size, sizeof r));
+}
+
+// A record with no solution of the call that last used it, as pllcfg_result_init leaves
+// one: a refused call marks the caller's record so, when it can, rather than leave a
+// solution of an earlier call in it for a caller who did not check.
+void mark_not_solved(pllcfg_result* result) {
+  pllcfg_result r{};
+  r.size = result->size;
+  r.status = PLLCFG_NOT_SOLVED;
+  write_result(r, result);
+}
+
+// A solution has every divider at 1 or more: a record marked PLLCFG_OK with a zero
+// divider was zeroed or made by hand (pllcfg_result r = {sizeof r}), never solved.
+bool holds_dividers(const pllcfg_result& r) {
+  for (const std::uint32_t divider : {r.N1, r.N1_HS, r.NC1_LS, r.N2, r.N2_HS, r.N2_LS, r.N31, r.N32}) {
+    if (divider == 0) return false;
+  }
+  return true;
 }
 
 void fill_solution(pllcfg_result& r, const divider_plan& plan, const solver_values& values) {
@@ -90,7 +116,9 @@ pllcfg_status readable(const pllcfg_result* result, char* buffer, std::size_t ca
   if (result == nullptr || (buffer == nullptr && capacity != 0) || !read_result(result, r)) {
     return PLLCFG_INVALID_ARGUMENT;
   }
-  if (r.status == PLLCFG_NOT_SOLVED) return PLLCFG_NOT_SOLVED;
+  if (r.status == PLLCFG_NOT_SOLVED || (r.status == PLLCFG_OK && !holds_dividers(r))) {
+    return PLLCFG_NOT_SOLVED;
+  }
   const bool well_formed = is_program_status(r.status) && known_plan(r.plan) &&
                            text_part(r.argument, r.argument_length) &&
                            text_part(r.number, r.number_length) &&
@@ -140,8 +168,9 @@ int pllcfg_exit_status(pllcfg_status status) { return exit_status_of(status); }
 
 pllcfg_status pllcfg_solve(const char* text, size_t length, pllcfg_plan plan,
                            pllcfg_result* result) {
-  if (result == nullptr || (text == nullptr && length != 0) || !known_plan(plan) ||
-      result->size < FIRST_RESULT_SIZE) {
+  if (result == nullptr || result->size < FIRST_RESULT_SIZE) return PLLCFG_INVALID_ARGUMENT;
+  if ((text == nullptr && length != 0) || !known_plan(plan)) {
+    mark_not_solved(result);
     return PLLCFG_INVALID_ARGUMENT;
   }
   const std::string_view argument =
@@ -175,7 +204,7 @@ pllcfg_status pllcfg_solve(const char* text, size_t length, pllcfg_plan plan,
   char message[MAX_FORMATTED_LENGTH];
   std::string_view said(message, format_message(r.status, r.frequency_mhz, message));
   if (said.ends_with('\n')) said.remove_suffix(1);
-  said = said.substr(0, sizeof r.message - 1);
+  said = part_of(said, 0, sizeof r.message - 1);
   std::memcpy(r.message, said.data(), said.size());
   write_result(r, result);
   return r.status;

@@ -1,11 +1,10 @@
 #include "calculation/argument.h"
 
-#include <charconv>
 #include <cstdint>
-#include <cstdlib>
 #include <limits>
 
 #include "calculation/exact_arithmetic.h"
+#include "calculation/nearest_float.h"
 
 namespace pllcfg {
 
@@ -19,12 +18,15 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 // two, so it has at most 113 significant digits: it lies on the grid of the kept
 // digits, and a text that differs from the kept digits only further down lies
 // strictly between the same two grid points as the sticky 1 does.
-constexpr int KEPT_DIGITS = 120;
+constexpr int KEPT_DIGITS = MAX_FLOAT_DIGITS - 1;
 
 // Decimal exponents (value = 0.d1d2... x 10^point) outside these bounds are certain:
 // 10^39 exceeds the largest float, and 10^-46 is below half the smallest subnormal.
 constexpr std::int64_t OVERFLOW_POINT = 40;
 constexpr std::int64_t UNDERFLOW_POINT = -46;
+static_assert(OVERFLOW_POINT <= MAX_FLOAT_EXPONENT &&
+                  UNDERFLOW_POINT + 1 - (KEPT_DIGITS + 1) >= MIN_FLOAT_EXPONENT,
+              "every number between the bounds, with its sticky digit, is nearest_float's");
 
 // Exponent digits beyond this only make the result more certainly infinite or zero;
 // saturating here keeps the sum with any argument length far from overflow.
@@ -99,20 +101,10 @@ frequency_argument read_frequency_argument(std::string_view text) {
     return {true, sign * std::numeric_limits<float>::infinity(), i, start, exact};
   }
 
-  // The digits as an integer with a decimal exponent: "d1d2...dk[1]e<point - k>". The
-  // C library's strtof rounds such a text to the nearest float, halfway cases to even,
-  // on every platform the program builds for; the process never leaves the "C" locale,
-  // so it reads the same syntax everywhere. Its range errors need no handling: the
-  // bounds above leave only values it returns correctly rounded.
+  // The kept digits and a final 1 for any nonzero digits dropped after them, rounded
+  // exactly: the bounds above leave exponents that nearest_float takes.
   if (dropped_nonzero) kept[kept_count++] = '1';
-  char decimal[KEPT_DIGITS + 1 + 24];
-  std::size_t length = 0;
-  for (int k = 0; k < kept_count; ++k) decimal[length++] = kept[k];
-  decimal[length++] = 'e';
-  const auto exponent =
-      std::to_chars(decimal + length, decimal + sizeof decimal - 1, point - kept_count);
-  *exponent.ptr = '\0';
-  return {true, sign * std::strtof(decimal, nullptr), i, start, exact};
+  return {true, sign * nearest_float(kept, kept_count, point - kept_count), i, start, exact};
 }
 
 }  // namespace pllcfg

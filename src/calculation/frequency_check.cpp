@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "calculation/argument.h"
+#include "calculation/text_part.h"
 #include "calculation/wide_integer.h"
 
 namespace pllcfg {
@@ -13,8 +14,8 @@ namespace {
 void describe_reading(frequency_check& check, const frequency_argument& read,
                       std::string_view argument) {
   if (!read.is_number) return;
-  check.number = argument.substr(read.start, read.end - read.start);
-  const std::string_view rest = argument.substr(read.end);
+  check.number = part_of(argument, read.start, read.end - read.start);
+  const std::string_view rest = part_of(argument, read.end);
   for (char c : rest) {
     if (!is_blank(c)) {
       check.unread = rest;

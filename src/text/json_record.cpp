@@ -6,6 +6,7 @@
 #include <nlohmann/detail/conversions/to_chars.hpp>
 #include <string_view>
 
+#include "calculation/text_part.h"
 #include "text/messages.h"
 #include "text/printf_text.h"
 
@@ -72,7 +73,7 @@ void put_string(json_writer& w, std::string_view text) {
   std::size_t i = 0;
   while (i < text.size()) {
     std::size_t valid = 0;
-    const std::size_t size = utf8_sequence(text.substr(i), valid);
+    const std::size_t size = utf8_sequence(part_of(text, i), valid);
     if (size == 0) {
       w.put("\xEF\xBF\xBD");
       i += valid;
@@ -87,7 +88,7 @@ void put_string(json_writer& w, std::string_view text) {
       w.put(HEX[c >> 4]);
       w.put(HEX[c & 0xF]);
     } else {
-      w.put(text.substr(i, size));
+      w.put(part_of(text, i, size));
     }
     i += size;
   }

@@ -1,5 +1,6 @@
 #include "text/printf_text.h"
 
+#include "calculation/text_part.h"
 #include "text/decimal_format.h"
 
 namespace pllcfg {
@@ -47,7 +48,7 @@ std::size_t format_text(std::string_view format, std::initializer_list<print_arg
   const std::size_t limit = MAX_FORMATTED_LENGTH - FIXED_TEXT_CAPACITY;
   for (std::size_t i = 0; i < format.size() && length < limit; ++i) {
     conversion c;
-    std::size_t used = format[i] == '%' ? parse_conversion(format.substr(i + 1), c) : 0;
+    std::size_t used = format[i] == '%' ? parse_conversion(part_of(format, i + 1), c) : 0;
     if (used == 0) {
       out[length++] = format[i];
       continue;
