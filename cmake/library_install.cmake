@@ -30,9 +30,9 @@ install(FILES ${CMAKE_CURRENT_BINARY_DIR}/pllcfg-config.cmake
 # (cmake --install --prefix DIR) and still be found.
 file(RELATIVE_PATH PLLCFG_PC_PREFIX /${CMAKE_INSTALL_LIBDIR}/pkgconfig /)
 string(REGEX REPLACE "/$" "" PLLCFG_PC_PREFIX "${PLLCFG_PC_PREFIX}")
-# A static link needs the C++ runtime, as pllcfg::pllcfg_static says too.
-list(TRANSFORM PLLCFG_CXX_RUNTIME PREPEND -l OUTPUT_VARIABLE PLLCFG_PC_LIBS_PRIVATE)
-list(JOIN PLLCFG_PC_LIBS_PRIVATE " " PLLCFG_PC_LIBS_PRIVATE)
+# A static link needs the maths library besides the C library, as pllcfg::pllcfg_static
+# says too; no C++ runtime.
+list(TRANSFORM PLLCFG_LIBM PREPEND -l OUTPUT_VARIABLE PLLCFG_PC_LIBS_PRIVATE)
 configure_file(cmake/pllcfg.pc.in ${CMAKE_CURRENT_BINARY_DIR}/pllcfg.pc @ONLY)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/pllcfg.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig
         COMPONENT development)

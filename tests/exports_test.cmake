@@ -1,7 +1,10 @@
-# A library offers the C API and nothing else: no defined global or weak symbol outside
-# pllcfg_*, in the shared library's dynamic table (nm -D) or in any object of the static
-# one (nm -g), where a caller's link could bind to it or it to a caller's.
-# cmake -DNM=... -DLIBRARY=... -DKIND=shared|static -P exports_test.cmake
+# A library offers the C API and nothing else, and needs nothing of a C++ runtime.
+# Offered: no defined global or weak symbol outside pllcfg_*, in the shared library's
+# dynamic table (nm -D) or in any object of the static one (nm -g), where a caller's
+# link could bind to it or it to a caller's. Needed: no symbol of a C++ runtime left
+# undefined in the static library (a C program or one on the other C++ library would
+# lack it), and no C++ runtime among the shared library's needed libraries.
+# cmake -DNM=... [-DREADELF=...] -DLIBRARY=... -DKIND=shared|static -P exports_test.cmake
 set(table -D)
 if(KIND STREQUAL "static")
   set(table -g)
@@ -29,3 +32,31 @@ if(count LESS 7)
   message(FATAL_ERROR "${LIBRARY} offers only: ${api}")
 endif()
 message(STATUS "offered: ${api}")
+
+if(KIND STREQUAL "static")
+  # C++ names, and the runtime's C names for exceptions, type information and guarded
+  # statics; __cxa_atexit and __cxa_finalize are the C library's own.
+  execute_process(COMMAND "${NM}" --undefined-only "${LIBRARY}" OUTPUT_VARIABLE symbols)
+  string(REGEX MATCHALL "[^\n]+" lines "${symbols}")
+  set(needed "")
+  foreach(line IN LISTS lines)
+    string(REGEX REPLACE ".* " "" name "${line}")
+    if(line MATCHES ":$" OR name MATCHES "^__cxa_(atexit|finalize)$")
+      continue()
+    endif()
+    if(name MATCHES "^(_Z|__cxa_|__gxx_|_Unwind_|__dynamic_cast)")
+      message(FATAL_ERROR "${LIBRARY} needs ${name} from a C++ runtime")
+    endif()
+    list(APPEND needed ${name})
+  endforeach()
+  message(STATUS "needed, all from the C library: ${needed}")
+elseif(READELF)
+  execute_process(COMMAND "${READELF}" -d "${LIBRARY}" OUTPUT_VARIABLE dynamic)
+  string(REGEX MATCHALL "Shared library: \\[[^]]*\\]" needed "${dynamic}")
+  foreach(library IN LISTS needed)
+    if(NOT library MATCHES "\\[(libc|libm|libgcc_s|ld-linux[^.]*)\\.so")
+      message(FATAL_ERROR "${LIBRARY} loads a C++ runtime with it: ${library}")
+    endif()
+  endforeach()
+  message(STATUS "loads: ${needed}")
+endif()

@@ -164,18 +164,21 @@ std::size_t format_fixed(double value, int decimals, int width, char* out) {
   return pad_left(text, length, width, out);
 }
 
-std::size_t format_integer(std::int32_t value, char* out) {
-  std::int64_t magnitude = value < 0 ? -std::int64_t{value} : value;
-  char reversed[10];
+std::size_t format_unsigned(std::uint64_t value, char* out) {
+  char reversed[20];
   int count = 0;
   do {
-    reversed[count++] = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
-  std::size_t length = 0;
-  if (value < 0) out[length++] = '-';
-  while (count > 0) out[length++] = reversed[--count];
-  return length;
+    reversed[count++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  for (int k = 0; k < count; ++k) out[k] = reversed[count - 1 - k];
+  return static_cast<std::size_t>(count);
+}
+
+std::size_t format_integer(std::int32_t value, char* out) {
+  if (value >= 0) return format_unsigned(static_cast<std::uint32_t>(value), out);
+  out[0] = '-';
+  return 1 + format_unsigned(static_cast<std::uint64_t>(-std::int64_t{value}), out + 1);
 }
 
 }  // namespace pllcfg

@@ -21,4 +21,8 @@ std::size_t format_fixed(double value, int decimals, int width, char* out);
 // Writes `value` as a signed decimal with no padding and returns the length (at most 11).
 std::size_t format_integer(std::int32_t value, char* out);
 
+// Writes `value` in decimal with no padding and returns the length (at most 20): what
+// std::to_chars does, which libc++ compiles into a call to its shared library.
+std::size_t format_unsigned(std::uint64_t value, char* out);
+
 }  // namespace pllcfg

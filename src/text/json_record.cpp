@@ -1,12 +1,12 @@
 #include "text/json_record.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <nlohmann/detail/conversions/to_chars.hpp>
 #include <string_view>
 
 #include "calculation/text_part.h"
+#include "text/decimal_format.h"
 #include "text/messages.h"
 #include "text/printf_text.h"
 
@@ -105,11 +105,13 @@ void put_number(json_writer& w, double value) {
                      nlohmann::detail::to_chars(digits, digits + sizeof digits, value) - digits)});
 }
 
-template <typename Integer>
-void put_integer(json_writer& w, Integer value) {
-  char digits[16];
-  w.put({digits, static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, value).ptr -
-                                          digits)});
+void put_integer(json_writer& w, std::int64_t value) {
+  if (value < 0) w.put('-');
+  char digits[20];
+  // The magnitude, computed in unsigned arithmetic, where no value overflows.
+  const std::uint64_t magnitude =
+      value < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+  w.put({digits, format_unsigned(magnitude, digits)});
 }
 
 template <typename Integer>

@@ -48,8 +48,10 @@ int main(void) {
   expect(solve("8,13", PLLCFG_PLAN_CONTRACT, &r) == PLLCFG_OK && r.unread_length == 3 &&
              strncmp(r.unread, ",13", 3) == 0,
          "8,13 leaves ,13 unread");
-  expect(pllcfg_solve("8.13", 4, (pllcfg_plan)7, &r) == PLLCFG_INVALID_ARGUMENT,
-         "an unknown plan is refused");
+  expect(pllcfg_solve("8.13", 4, (pllcfg_plan)7, &r) == PLLCFG_INVALID_ARGUMENT &&
+             r.status == PLLCFG_NOT_SOLVED && r.N1 == 0,
+         "an unknown plan is refused, and the record's earlier solution cleared");
+  solve("8.13", PLLCFG_PLAN_CONTRACT, &r);
   expect(pllcfg_format_report(&r, text, 4, &length) == PLLCFG_BUFFER_TOO_SMALL && text[0] == 0,
          "a small buffer gets an empty string");
   expect(pllcfg_version_number() == PLLCFG_VERSION_NUMBER &&
