@@ -31,6 +31,10 @@ packages_for() {
     python) echo "$(packages_for build) python3-dev python3-venv python3-pybind11 pybind11-dev" \
       python3-setuptools python3-wheel python3-build python3-pytest ;;
     fresh) echo debootstrap ;;
+    # GCC's 32-bit libraries for -m32 (g++-12-multilib: the unversioned g++-multilib
+    # conflicts with the cross compilers), Clang with libc++, and libabigail's tools.
+    seal) echo "$(packages_for test) dpkg-dev g++-12-multilib qemu-user clang libc++-14-dev" \
+      libc++abi-14-dev abigail-tools python3 ;;
     release) echo "$(packages_for build) git dpkg-dev g++-aarch64-linux-gnu" \
       g++-mingw-w64-x86-64-posix emscripten \
       "$(packages_for python | sed 's/python3-pytest//')" ;;
