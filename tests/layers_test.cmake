@@ -8,12 +8,14 @@ set(above_text "api/|program/")
 set(above_api "program/")
 # What prints, reads or signals: the program's alone.
 set(io_headers "<(cstdio|stdio\\.h|iostream|fstream|unistd\\.h|csignal|signal\\.h|poll\\.h|io\\.h)>")
-set(locale_users "<(clocale|locale\\.h|locale|nlohmann/json\\.hpp)>|localeconv|setlocale|std::locale")
+set(locale_users
+    "<(clocale|locale\\.h|locale|nlohmann/json\\.hpp)>|localeconv|setlocale|std::locale|strto[fdl]|scanf")
 set(failures "")
 foreach(layer calculation text api)
   file(GLOB sources "${SOURCE_DIR}/src/${layer}/*")
   foreach(source IN LISTS sources)
-    file(STRINGS "${source}" includes REGEX "^#include |^[^/]*(localeconv|setlocale|std::locale)")
+    file(STRINGS "${source}" includes
+         REGEX "^#include |^[^/]*(localeconv|setlocale|std::locale|strto[fdl]|scanf)")
     foreach(line IN LISTS includes)
       if(line MATCHES "#include \"(${above_${layer}})" OR line MATCHES "#include ${io_headers}"
          OR line MATCHES "${locale_users}")
