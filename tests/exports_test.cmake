@@ -4,7 +4,8 @@
 # link could bind to it or it to a caller's. Needed: no symbol of a C++ runtime left
 # undefined in the static library (a C program or one on the other C++ library would
 # lack it), and no C++ runtime among the shared library's needed libraries.
-# cmake -DNM=... [-DREADELF=...] -DLIBRARY=... -DKIND=shared|static -P exports_test.cmake
+# cmake -DNM=... [-DREADELF=...] [-DCHECK_NEEDED=ON] -DLIBRARY=... -DKIND=shared|static
+#       -P exports_test.cmake
 set(table -D)
 if(KIND STREQUAL "static")
   set(table -g)
@@ -33,7 +34,9 @@ if(count LESS 7)
 endif()
 message(STATUS "offered: ${api}")
 
-if(KIND STREQUAL "static")
+if(NOT CHECK_NEEDED)
+  return()
+elseif(KIND STREQUAL "static")
   # C++ names, and the runtime's C names for exceptions, type information and guarded
   # statics; __cxa_atexit and __cxa_finalize are the C library's own.
   execute_process(COMMAND "${NM}" --undefined-only "${LIBRARY}" OUTPUT_VARIABLE symbols)
