@@ -34,9 +34,9 @@ struct best_run {
   solver_values values{};
 };
 
-best_run run_best(const exact_mhz& f) {
+best_run run_best(const exact_mhz& f, const board& b = DEFAULT_BOARD) {
   best_run run;
-  run.result = best_plan(f, run.plan, run.values);
+  run.result = best_plan(f, b, run.plan, run.values);
   return run;
 }
 
@@ -113,18 +113,42 @@ TEST(NearestDouble, RoundsOnceAndCorrectly) {
   }
 }
 
-void expect_same_as_reference(const std::string& text) {
-  SCOPED_TRACE("argument " + text);
+// The library's board and the reference's, from the same decimals.
+struct decimal {
+  std::uint64_t digits;
+  int decimals;
+};
+struct board_case {
+  decimal reference, f3_min, f3_max;
+};
+constexpr board_case DEFAULTS{{114285, 3}, {2, 0}, {0, 0}};
+
+void expect_same_as_reference(const std::string& text, const board_case& on = DEFAULTS) {
+  SCOPED_TRACE(testing::Message() << "argument " << text << ", reference " << on.reference.digits
+                                  << "e-" << on.reference.decimals << " MHz, f3 from "
+                                  << on.f3_min.digits << "e-" << on.f3_min.decimals << " to "
+                                  << on.f3_max.digits << "e-" << on.f3_max.decimals << " kHz");
   const exact_mhz f = exact_of(text);
-  const best_run fast = run_best(f);
-  const reference_best slow = reference_best_plan(f.digits, f.decimals);
+  const board b{{on.reference.digits, on.reference.decimals},
+                {on.f3_min.digits, on.f3_min.decimals},
+                {on.f3_max.digits, on.f3_max.decimals}};
+  const best_run fast = run_best(f, b);
+  const reference_best slow = reference_best_plan(
+      f.digits, f.decimals,
+      {on.reference.digits, on.reference.decimals, on.f3_min.digits, on.f3_min.decimals,
+       on.f3_max.digits, on.f3_max.decimals});
   ASSERT_EQ(fast.result == 0, slow.found);
-  if (!slow.found) return;
-  // f3 >= 2 kHz on both inputs: N31 <= 500 x F and N32 <= 57,142.
-  native scale = 1;
-  for (int k = 0; k < f.decimals; ++k) scale *= 10;
-  EXPECT_LE(native{fast.plan.N31} * 2 * scale, native{f.digits} * 1000);
-  EXPECT_LE(fast.plan.N32, 57142u);
+  if (!slow.found) {
+    EXPECT_EQ(fast.plan.N2, NO_N2);
+    return;
+  }
+  if (&on == &DEFAULTS) {
+    // f3 >= 2 kHz on both inputs: N31 <= 500 x F and N32 <= 57,142.
+    native scale = 1;
+    for (int k = 0; k < f.decimals; ++k) scale *= 10;
+    EXPECT_LE(native{fast.plan.N31} * 2 * scale, native{f.digits} * 1000);
+    EXPECT_LE(fast.plan.N32, 57142u);
+  }
   EXPECT_EQ(fast.plan.N1_HS, slow.n1_hs);
   EXPECT_EQ(fast.plan.NC1_LS, slow.nc1_ls);
   EXPECT_EQ(fast.plan.N1, slow.n1_hs * slow.nc1_ls);
@@ -209,6 +233,50 @@ TEST(BestPlan, MatchesTheExhaustiveReference) {
     const frequency_check check = check_exact_frequency(text);
     if (check.status != 0) continue;  // an edge text past 0.008 or 808
     expect_same_as_reference(text);
+  }
+}
+
+// On other boards: references from 8 kHz to the top of the range, windows narrow and
+// wide, with a maximum (which bounds N31 and N32 from below, where the nearest-fraction
+// descent alone is not enough) and without, a window of one f3, windows that hold no
+// plan; and random boards and frequencies.
+TEST(BestPlan, OnAnyBoardMatchesTheExhaustiveReference) {
+  static const board_case boards[] = {
+      {{25, 0}, {2, 0}, {0, 0}},            {{3888, 2}, {2, 0}, {0, 0}},
+      {{125, 0}, {2, 0}, {0, 0}},           {{15625, 2}, {2, 0}, {0, 0}},
+      {{8, 3}, {2, 0}, {0, 0}},             {{808, 0}, {2, 0}, {0, 0}},
+      {{114285, 3}, {100, 0}, {200, 0}},    {{114285, 3}, {2, 0}, {5, 0}},
+      {{25, 0}, {1000, 0}, {0, 0}},         {{25, 0}, {15, 0}, {15, 0}},
+      {{125, 0}, {150, 0}, {1501, 1}},      {{1944, 2}, {2, 0}, {2, 0}},
+      {{114285, 3}, {5000, 0}, {0, 0}},     {{10000001, 6}, {333333, 3}, {333334, 3}},
+      {{808, 0}, {2, 0}, {20, 0}},          {{8, 3}, {2, 0}, {4, 0}},
+      {{62208, 2}, {8, 0}, {100000, 0}},    {{114285, 3}, {2000, 0}, {808000, 0}},
+  };
+  static const char* const frequencies[] = {"8.13",  "155.52", "0.0131", "808",   "0.008",
+                                            "27",    "622.08", "100",    "440.9", "19.44",
+                                            "0.0095", "500.000001", "25", "0.5"};
+  for (const board_case& b : boards) {
+    for (const char* text : frequencies) expect_same_as_reference(text, b);
+  }
+  std::mt19937_64 random(38880);
+  std::uniform_real_distribution<double> logarithmic(std::log(0.008), std::log(808.0));
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  for (int n = 0; n < 300; ++n) {
+    const std::string text = with_decimals(std::exp(logarithmic(random)), 6);
+    // A reference of 6 significant digits or fewer.
+    const double reference = std::exp(logarithmic(random));
+    int decimals = 5;
+    for (double r = reference; r >= 10 && decimals > 0; r /= 10) --decimals;
+    const decimal ref{static_cast<std::uint64_t>(std::llround(reference * std::pow(10, decimals))),
+                      decimals};
+    if (static_cast<double>(ref.digits) < 8 * std::pow(10, decimals - 3)) continue;
+    // A floor from 2 kHz to 2 MHz, and a ceiling 0 to 300 % above it, or none.
+    const double floor_khz = 2 * std::exp(unit(random) * std::log(1000.0));
+    const double ceiling_khz = floor_khz * (1 + 3 * std::pow(unit(random), 3));
+    const decimal f3_min{static_cast<std::uint64_t>(std::llround(floor_khz * 1000)), 3};
+    const decimal f3_max{n % 4 == 0 ? 0 : static_cast<std::uint64_t>(std::llround(ceiling_khz * 1000)),
+                         3};
+    expect_same_as_reference(text, {ref, f3_min, f3_max});
   }
 }
 

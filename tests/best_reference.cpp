@@ -30,7 +30,8 @@ bool is_valid_n2(std::uint64_t n2, std::uint32_t& hs, std::uint32_t& ls) {
 
 }  // namespace
 
-reference_best reference_best_plan(std::uint64_t digits, int decimals) {
+reference_best reference_best_plan(std::uint64_t digits, int decimals,
+                                   const reference_board& board) {
   const u128 p = digits, q = power_of_ten(decimals);
   // Every valid (N1, N1_HS, NC1_LS), smallest N1 first, then smallest N1_HS.
   std::vector<std::pair<std::uint64_t, std::uint32_t>> outputs;
@@ -42,10 +43,34 @@ reference_best reference_best_plan(std::uint64_t digits, int decimals) {
     }
   }
   std::sort(outputs.begin(), outputs.end());
+  // F and the reference on one scale, 10^scale_decimals.
+  const int scale_decimals = std::max(decimals, board.reference_decimals);
+  const u128 scale = power_of_ten(scale_decimals);
+  const u128 f = p * power_of_ten(scale_decimals - decimals);
+  const u128 reference = u128{board.reference_digits} *
+                         power_of_ten(scale_decimals - board.reference_decimals);
+  // value / n in kHz (value in MHz on the common scale) against a window end.
+  auto at_least = [&](u128 value, u128 n, std::uint64_t end, int end_decimals) {
+    return 1000 * value * power_of_ten(end_decimals) >= u128{end} * scale * n;
+  };
+  auto at_most = [&](u128 value, u128 n) {
+    return board.f3_max_digits == 0 || 1000 * value * power_of_ten(board.f3_max_decimals) <=
+                                           u128{board.f3_max_digits} * scale * n;
+  };
+  auto in_window = [&](u128 value, u128 n) {
+    return at_least(value, n, board.f3_min_digits, board.f3_min_decimals) && at_most(value, n);
+  };
+  // The N32 of the window, first to last: f3 falls as N32 grows.
+  u128 first_n32 = 1;
+  while (!at_most(reference, first_n32)) ++first_n32;
+  u128 last_n32 = first_n32 - 1;
+  while (in_window(reference, last_n32 + 1)) ++last_n32;
+
   reference_best best{};
-  const std::uint64_t last_n31 = static_cast<std::uint64_t>(500 * p / q);
-  u128 best_error = 0;  // |1000 p n32 - 114285 q n31|, compared over n32
-  for (std::uint64_t n31 = 1; n31 <= last_n31; ++n31) {
+  u128 best_error = 0;  // |reference n31 - f n32|, compared over n32
+  for (std::uint64_t n31 = 1; at_least(f, n31, board.f3_min_digits, board.f3_min_decimals);
+       ++n31) {
+    if (!at_most(f, n31) || first_n32 > last_n32) continue;
     std::uint32_t n1_hs = 0, n1 = 0, n2_hs = 0, n2_ls = 0;
     for (const auto& [n1_value, hs] : outputs) {
       if (is_valid_n2(n31 * n1_value, n2_hs, n2_ls)) {
@@ -55,12 +80,13 @@ reference_best reference_best_plan(std::uint64_t digits, int decimals) {
       }
     }
     if (n1 == 0) continue;
-    // 114.285 x n31 / n32 falls as n32 grows, so its distance to F falls and then rises:
-    // the nearest n32 lie on either side of 114.285 x n31 / F.
-    const u128 below = 114285 * q * n31 / (1000 * p);
+    // reference x n31 / n32 falls as n32 grows, so its distance to F falls and then
+    // rises: the nearest n32 lie on either side of reference x n31 / F, or at the end
+    // of the window nearer to it.
+    const u128 below = reference * n31 / f;
     for (u128 n32 : {below, below + 1}) {
-      n32 = std::clamp<u128>(n32, 1, 57142);
-      const u128 out = 114285 * q * n31, want = 1000 * p * n32;
+      n32 = std::clamp<u128>(n32, first_n32, last_n32);
+      const u128 out = reference * n31, want = f * n32;
       const u128 error = out > want ? out - want : want - out;
       if (best.found && error * best.n32 >= best_error * n32) continue;
       best = {true,
@@ -82,7 +108,7 @@ reference_best reference_best_plan(std::uint64_t digits, int decimals) {
   best.fosc[0] = p * n1, best.fosc[1] = q;
   best.f3[0] = 1000 * p, best.f3[1] = q * best.n31;
   best.lbw[0] = 40 * p, best.lbw[1] = q * best.n31;
-  best.error_ppm[0] = 1000000 * best_error, best.error_ppm[1] = 1000 * p * best.n32;
+  best.error_ppm[0] = 1000000 * best_error, best.error_ppm[1] = f * best.n32;
   return best;
 }
 

@@ -1,6 +1,6 @@
 // The best plan found the slow, literal way, to compare the library's search with:
-// every valid N1, every N31 up to the f3 bound, the N32 nearest on either side, all
-// compared in 128-bit integers. Needs the compiler's own 128-bit type (not on 32-bit x86).
+// every valid N1, every N31 whose f3 lies in the window, the N32 nearest on either side
+// within the window, all compared in 128-bit integers. Needs the compiler's own 128-bit type (not on 32-bit x86).
 #pragma once
 
 #include <cstdint>
@@ -19,8 +19,21 @@ struct reference_best {
   native_u128 fosc[2], f3[2], lbw[2], error_ppm[2];
 };
 
+// The board a plan is chosen for: input 2's frequency in MHz and the window of f3 in
+// kHz, each digits / 10^decimals, the maximum none when its digits are 0. Values of up
+// to 12 digits with up to 9 decimals keep every product here inside 128 bits.
+struct reference_board {
+  std::uint64_t reference_digits = 114285;
+  int reference_decimals = 3;
+  std::uint64_t f3_min_digits = 2;
+  int f3_min_decimals = 0;
+  std::uint64_t f3_max_digits = 0;
+  int f3_max_decimals = 0;
+};
+
 // digits / 10^decimals MHz, which must lie in 0.008 to 808.
-reference_best reference_best_plan(std::uint64_t digits, int decimals);
+reference_best reference_best_plan(std::uint64_t digits, int decimals,
+                                   const reference_board& board = {});
 
 // The double nearest numerator / denominator, by an independent route: the quotient's
 // decimal expansion far past any tie, read by the C library's strtod.

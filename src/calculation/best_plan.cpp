@@ -1,8 +1,8 @@
-// The best plan's search. Three facts make it short and exact:
+// The best plan's search. Four facts make it short and exact:
 //
-// 1. The error depends on N31 and N32 alone: input 2's output is 114.285 x N2 / (N32 x
-//    N1) = 114.285 x N31 / N32. So the search is for the fraction N31 / N32 closest to
-//    x = F / 114.285, over the N31 that some valid N1 and N2 allow, and N1 and N2 are
+// 1. The error depends on N31 and N32 alone: input 2's output is reference x N2 / (N32 x
+//    N1) = reference x N31 / N32. So the search is for the fraction N31 / N32 closest to
+//    x = F / reference, over the N31 that some valid N1 and N2 allow, and N1 and N2 are
 //    picked afterwards for the chosen N31.
 //
 // 2. Which N31 are allowed is a divisibility question. N2 = N31 x N1 must be N2_HS x an
@@ -11,15 +11,26 @@
 //    and 2,835,000 / 4 < 2^20). When NC1_LS is even, h = N1_HS does it for every N31:
 //    N31 x N1 = N1_HS x (N31 x NC1_LS). Only N1 = N1_HS (NC1_LS = 1, above 440 MHz)
 //    restricts N31, to the multiples of 2h / gcd(2h, N1_HS) for some h. So the allowed
-//    N31 are the multiples of a few small numbers d, up to the f3 bound 500 x F.
+//    N31 are the multiples d x p of a few small numbers d.
 //
-// 3. For each d, the fractions d x p / q with p <= A = (500 x F) / d and q <= the N32
-//    bound closest to x from below and from above are the two neighbours of x / d in
-//    the set {p / q : p <= A, q <= B}. That set holds every Stern-Brocot ancestor of its
-//    members (an ancestor's terms are no larger), so the neighbours are where the
-//    Stern-Brocot descent towards x / d leaves the set: a convergent of its continued
-//    fraction and the semiconvergent next to it. Euclid's algorithm on x / d finds them
-//    in a few dozen steps however large the bounds.
+// 3. The f3 window bounds both N31 (F / N31 within it) and N32 (reference / N32 within
+//    it), above and below: for each d, p / q must lie in the box P1 <= p <= P2, Q1 <= q
+//    <= Q2. Without lower bounds (the default window, from 2 kHz up), the fractions p /
+//    q closest to x / d from below and from above are its two neighbours in the set S =
+//    {p / q : p <= P2, q <= Q2}. S holds every Stern-Brocot ancestor of its members (an
+//    ancestor's terms are no larger), so the neighbours are where the Stern-Brocot
+//    descent towards x / d leaves S: a convergent of its continued fraction and the
+//    semiconvergent next to it. Euclid's algorithm finds them in a few dozen steps.
+//
+// 4. With lower bounds, a fraction of S counts when some multiple k p / k q of it lies
+//    in the box; the smallest such k gives its smallest N31. The closest that counts on
+//    each side is found by walking S away from x / d from the neighbour on that side.
+//    Consecutive members of S are adjacent in the Stern-Brocot tree (one is the other's
+//    ancestor), so each step is (c0 + t a) / (e0 + t b) for the member a / b, the least
+//    solution (c0, e0) of a e - b c = +-1 and the largest t that stays in S. Every
+//    member whose denominator is at most Q2 - Q1 + 1 has a multiple in the q range, and
+//    likewise for p, so the walk is short unless a range is narrow; a range of at most
+//    NARROW_RANGE values is instead walked whole, each with the best value of the other.
 //
 // Every comparison is of integers: errors are compared cross-multiplied, in 128 bits.
 #include "calculation/best_plan.h"
@@ -34,18 +45,19 @@ namespace pllcfg {
 
 namespace {
 
-// 114.285 MHz exactly, in kHz, so that the bounds below are whole numbers.
-constexpr std::uint64_t REFERENCE_INPUT_KHZ = 114285;
 constexpr std::uint64_t KHZ_PER_MHZ = 1000;
-// f3 >= 2 kHz: N31 <= F / 2 kHz, N32 <= 114,285 kHz / 2 kHz = 57,142.
-constexpr std::uint64_t FLOOR_KHZ = 2;
-constexpr std::uint64_t LAST_N32 = REFERENCE_INPUT_KHZ / FLOOR_KHZ;
-static_assert(FLOOR_KHZ == PHASE_DETECTOR_FLOOR_KHZ, "one floor for both plans");
+static_assert(DEFAULT_BOARD.f3_min_khz.digits == 2 && DEFAULT_BOARD.f3_min_khz.decimals == 0 &&
+                  PHASE_DETECTOR_FLOOR_KHZ == 2.0,
+              "the default window's floor is the chip's, as the contract's plan keeps it");
 
 constexpr std::uint64_t WINDOW_MIN_MHZ = 4850;
 constexpr std::uint64_t WINDOW_MAX_MHZ = 5670;
 static_assert(WINDOW_MIN_MHZ == OSCILLATOR_MIN_MHZ && WINDOW_MAX_MHZ == OSCILLATOR_MAX_MHZ,
               "one oscillator window for both plans");
+
+// A range of N31 / d or N32 at most this long is walked value by value (fact 4): a few
+// microseconds, and the walk through S would take up to Q2 / this many steps.
+constexpr std::uint64_t NARROW_RANGE = 512;
 
 // F = digits / scale, scale = 10^decimals.
 struct frequency {
@@ -53,11 +65,13 @@ struct frequency {
   u128 scale;
 };
 
-u128 power_of_ten(int exponent) {
-  u128 power{1};
-  for (int k = 0; k < exponent; ++k) power = power * 10;
-  return power;
+// value x 10^exponent, for exponent >= 0.
+u128 times_power_of_ten(u128 value, int exponent) {
+  for (int k = 0; k < exponent; ++k) value = value * 10;
+  return value;
 }
+
+u128 power_of_ten(int exponent) { return times_power_of_ten(u128{1}, exponent); }
 
 // The N1 options for F: the N1_HS whose NC1_LS = 1 fits the window, and, per N1_HS, the
 // even NC1_LS = 2k with the smallest k that fits it.
@@ -186,13 +200,25 @@ void neighbours(u128 n, u128 m, std::uint64_t most_p, std::uint64_t most_q, frac
   }
 }
 
-// |114.285 x n31 / n32 - F| x 1000 x scale x n32, whose ratio to n32 orders the errors:
-// |1000 x digits x n32 - 114285 x scale x n31|. Both terms are below 2^89 (digits <
-// 10^19, n32 <= 57,142, scale x n31 <= 500 x digits; for the contract's plan, whose f3
-// bound is on F as read in single precision, 500.0001 x digits).
-u128 error_numerator(const frequency& f, std::uint64_t n31, std::uint64_t n32) {
-  const u128 output = f.scale * REFERENCE_INPUT_KHZ * n31;
-  const u128 request = f.digits * KHZ_PER_MHZ * n32;
+// F and the reference on one scale: each x 10^D, D the larger count of decimals (at
+// most MAX_EXACT_DECIMALS), so each is below 808 x 10^21 < 2^80.
+struct scaled_pair {
+  u128 frequency;
+  u128 reference;
+};
+
+scaled_pair on_one_scale(const exact_mhz& requested, const exact_mhz& reference) {
+  const int decimals = requested.decimals > reference.decimals ? requested.decimals : reference.decimals;
+  return {times_power_of_ten(requested.digits, decimals - requested.decimals),
+          times_power_of_ten(reference.digits, decimals - reference.decimals)};
+}
+
+// |reference x n31 / n32 - F| x 10^D x n32 = |reference' x n31 - F' x n32| (both on one
+// scale), whose ratio to n32 orders the errors. Both terms are below 2^80 x 2^19 = 2^99:
+// n31 and n32 are at most 808 MHz / 2 kHz = 404,000 < 2^19.
+u128 error_numerator(const scaled_pair& s, std::uint64_t n31, std::uint64_t n32) {
+  const u128 output = s.reference * n31;
+  const u128 request = s.frequency * n32;
   return output > request ? output - request : request - output;
 }
 
@@ -202,7 +228,7 @@ struct choice {
   u128 error;  // error_numerator
 };
 
-// a before b: the lower error (cross-multiplied, below 2^105), then the smaller N31,
+// a before b: the lower error (cross-multiplied, below 2^118), then the smaller N31,
 // then the smaller N32. (N1 follows from N31 alone.) Equal errors come from one ratio
 // reached through several d, or from the two sides of x exactly halfway.
 bool better(const choice& a, const choice& b) {
@@ -211,6 +237,142 @@ bool better(const choice& a, const choice& b) {
   if (left != right) return left < right;
   if (a.n31 != b.n31) return a.n31 < b.n31;
   return a.n32 < b.n32;
+}
+
+// (a x 1000) / b for an exact frequency a in MHz and an f3 b in kHz, as a ratio of
+// integers: the powers of ten cancel into one side, which stays below 2^90 (a <= 808 MHz
+// with at most 21 decimals, b below 10^9 kHz with at most 18).
+u128_division per_khz(const exact_mhz& a, const exact_mhz& b) {
+  const int shift = 3 - a.decimals + b.decimals;
+  if (shift >= 0) return divide(times_power_of_ten(a.digits, shift), u128{b.digits});
+  return divide(u128{a.digits}, times_power_of_ten(b.digits, -shift));
+}
+
+std::uint64_t floor_of(const u128_division& r) { return r.quotient.low; }
+std::uint64_t ceil_of(const u128_division& r) {
+  return r.quotient.low + (r.remainder != u128{} ? 1u : 0u);
+}
+
+// The divider range the window leaves for `value` / N (MHz over the dividers, f3 in kHz):
+// value / N <= max, so N >= value / max (at least 1), and value / N >= min. Both ends lie
+// in 1 to 404,000, or the range is empty.
+struct divider_range {
+  std::uint64_t first;
+  std::uint64_t last;
+};
+
+divider_range window_range(const exact_mhz& value, const board& b) {
+  divider_range r{1, floor_of(per_khz(value, b.f3_min_khz))};
+  if (b.f3_max_khz.digits != 0) {
+    const std::uint64_t first = ceil_of(per_khz(value, b.f3_max_khz));
+    if (first > r.first) r.first = first;
+  }
+  return r;
+}
+
+// The fractions p / q that one d allows: p = N31 / d and q = N32 within their ranges.
+struct box {
+  std::uint64_t p_first, p_last, q_first, q_last;
+};
+
+std::uint64_t ceil_div(std::uint64_t a, std::uint64_t b) { return a / b + (a % b != 0 ? 1u : 0u); }
+
+// The smallest k with k x f inside the box, or 0 when there is none.
+std::uint64_t first_multiple(const fraction& f, const box& b) {
+  if (f.num == 0 || f.den == 0) return 0;
+  std::uint64_t low = ceil_div(b.q_first, f.den), high = b.q_last / f.den;
+  const std::uint64_t p_low = ceil_div(b.p_first, f.num), p_high = b.p_last / f.num;
+  if (p_low > low) low = p_low;
+  if (p_high < high) high = p_high;
+  return low <= high ? low : 0;
+}
+
+// a^-1 modulo m, for a and m coprime and m >= 1 (0 when m is 1).
+std::int64_t inverse_modulo(std::int64_t a, std::int64_t m) {
+  std::int64_t r0 = m, r1 = a % m, s0 = 0, s1 = 1;
+  while (r1 != 0) {
+    const std::int64_t q = r0 / r1;
+    const std::int64_t r2 = r0 - q * r1, s2 = s0 - q * s1;
+    r0 = r1, r1 = r2, s0 = s1, s1 = s2;
+  }
+  return ((s0 % m) + m) % m;
+}
+
+// The member of S = {p / q : p <= b.p_last, q <= b.q_last} next to `f` (a member, in
+// lowest terms) below it (`down`) or above it; false when f is S's last on that side.
+// The neighbour is adjacent to f (fact 4): its terms are (c0 + t a, e0 + t b), where
+// a e0 - b c0 = +1 below and -1 above with 0 <= e0 < b, for the largest t within S.
+// Every term is below 2^19, so the products stay far inside 64 bits.
+bool next_member(const fraction& f, bool down, const box& b, fraction& next) {
+  if (f.den == 0 || (down && f.num == 0)) return false;
+  const auto a = static_cast<std::int64_t>(f.num), den = static_cast<std::int64_t>(f.den);
+  const std::int64_t inverse = inverse_modulo(a, den);
+  const std::int64_t e0 = down ? inverse : (den - inverse) % den;
+  const std::int64_t c0 = (a * e0 + (down ? -1 : 1)) / den;  // exact; -1 only for e0 = 0
+  const std::int64_t t_first = e0 == 0 ? 1 : 0;  // a zero denominator is no member
+  std::int64_t t_last = (static_cast<std::int64_t>(b.q_last) - e0) / den;
+  if (a > 0) {
+    const std::int64_t by_p = (static_cast<std::int64_t>(b.p_last) - c0) / a;
+    if (by_p < t_last) t_last = by_p;
+  }
+  if (static_cast<std::int64_t>(b.q_last) < e0 || t_last < t_first) return false;
+  next = {static_cast<std::uint64_t>(c0 + t_last * a), static_cast<std::uint64_t>(e0 + t_last * den)};
+  return true;
+}
+
+// The closest fraction to x / d on one side, from `start` (S's neighbour of x / d on that
+// side) outwards, that has a multiple in the box: that multiple, with its smallest k.
+// Past P1 / Q2 below, or P2 / Q1 above, no member has one.
+bool walk_side(fraction f, bool down, const box& b, fraction& found) {
+  for (;;) {
+    if (f.den == 0 || f.num == 0) return false;
+    if (down ? f.num * b.q_last < b.p_first * f.den : f.num * b.q_first > b.p_last * f.den) {
+      return false;
+    }
+    if (const std::uint64_t k = first_multiple(f, b); k != 0) {
+      found = {k * f.num, k * f.den};
+      return true;
+    }
+    if (!next_member(f, down, b, f)) return false;
+  }
+}
+
+// The closest fraction to n / m on each side within a box one of whose ranges is
+// narrow, by walking that range value by value with the best value of the other
+// (fact 4). Of equal fractions the first, with the smallest terms, is kept.
+void walk_narrow_range(const u128& n, const u128& m, const box& b, fraction sides[2]) {
+  sides[0] = sides[1] = {0, 0};
+  auto keep = [&sides](int side, std::uint64_t p, std::uint64_t q) {
+    const fraction& kept = sides[side];
+    // below: the larger p / q; above: the smaller.
+    const bool closer = kept.den == 0 || (side == 0 ? p * kept.den > kept.num * q
+                                                    : p * kept.den < kept.num * q);
+    if (closer) sides[side] = {p, q};
+  };
+  if (b.q_last - b.q_first <= b.p_last - b.p_first) {
+    // For each q: floor(q n / m) below, the next integer above, each moved into the p range.
+    for (std::uint64_t q = b.q_first; q <= b.q_last; ++q) {
+      const u128_division at = divide(n * q, m);
+      const std::uint64_t floor = at.quotient.low;
+      const std::uint64_t ceil = floor + (at.remainder != u128{} ? 1u : 0u);
+      const std::uint64_t below = floor < b.p_last ? floor : b.p_last;
+      if (below >= b.p_first) keep(0, below, q);
+      const std::uint64_t above = ceil > b.p_first ? ceil : b.p_first;
+      if (above <= b.p_last) keep(1, above, q);
+    }
+  } else {
+    // For each p: p / q <= n / m for q >= p m / n, so the smallest such q below, the
+    // largest q <= p m / n above, each moved into the q range.
+    for (std::uint64_t p = b.p_first; p <= b.p_last; ++p) {
+      const u128_division at = divide(m * p, n);
+      const std::uint64_t floor = at.quotient.low;
+      const std::uint64_t ceil = floor + (at.remainder != u128{} ? 1u : 0u);
+      const std::uint64_t below = ceil > b.q_first ? ceil : b.q_first;
+      if (below <= b.q_last) keep(0, p, below);
+      const std::uint64_t above = floor < b.q_last ? floor : b.q_last;
+      if (above >= b.q_first && above >= 1) keep(1, p, above);
+    }
+  }
 }
 
 struct output_choice {
@@ -242,32 +404,44 @@ int exact_rate_code(const frequency& f) {
 
 }  // namespace
 
-int best_plan(const exact_mhz& requested, divider_plan& plan, solver_values& values) {
+int best_plan(const exact_mhz& requested, const board& b, divider_plan& plan,
+              solver_values& values) {
   const frequency f{requested.digits, power_of_ten(requested.decimals)};
   const double requested_mhz = nearest_double(f.digits, f.scale);
   for (double& out : plan.out_freq) out = requested_mhz;
   for (double& in : plan.in_freq) in = requested_mhz;
-  plan.in_freq[1] = REFERENCE_INPUT_MHZ;
+  plan.in_freq[1] = nearest_double_of(b.reference_mhz);
 
   const output_options outputs = find_output_options(f);
   const n31_steps steps = find_n31_steps(outputs);
-  // N31 <= F / 2 kHz = 500 x F.
-  const std::uint64_t last_n31 = divide(f.digits * (KHZ_PER_MHZ / FLOOR_KHZ), f.scale).quotient.low;
+  const scaled_pair s = on_one_scale(requested, b.reference_mhz);
+  const divider_range n31 = window_range(requested, b), n32 = window_range(b.reference_mhz, b);
 
   bool found = false;
   choice best{};
   for (int i = 0; i < steps.count; ++i) {
     const std::uint64_t d = steps.d[i];
-    if (last_n31 / d == 0) continue;
-    // x / d = 1000 x digits / (114285 x scale x d).
+    const box allowed{ceil_div(n31.first, d), n31.last / d, n32.first, n32.last};
+    if (allowed.p_first > allowed.p_last || allowed.q_first > allowed.q_last) continue;
+    // x / d = F / (reference x d), both on one scale.
+    const u128 n = s.frequency, m = s.reference * d;
     fraction sides[2];
-    neighbours(f.digits * KHZ_PER_MHZ, f.scale * REFERENCE_INPUT_KHZ * d, last_n31 / d, LAST_N32,
-               sides[0], sides[1]);
+    if (allowed.p_last - allowed.p_first < NARROW_RANGE ||
+        allowed.q_last - allowed.q_first < NARROW_RANGE) {
+      walk_narrow_range(n, m, allowed, sides);
+    } else {
+      fraction near[2];
+      neighbours(n, m, allowed.p_last, allowed.q_last, near[0], near[1]);
+      for (int side = 0; side < 2; ++side) {
+        if (!walk_side(near[side], side == 0, allowed, sides[side])) sides[side] = {0, 0};
+      }
+    }
     for (const fraction& side : sides) {
       if (side.num == 0 || side.den == 0) continue;
-      // In lowest terms, so the smallest N31 for this d. A ratio that another d reaches
-      // with a smaller N31 is that d's neighbour too, and wins the tie below.
-      const choice c{d * side.num, side.den, error_numerator(f, d * side.num, side.den)};
+      // With its smallest multiple in the box, so the smallest N31 for this d. A ratio
+      // that another d reaches with a smaller N31 is that d's choice too, and wins the
+      // tie below.
+      const choice c{d * side.num, side.den, error_numerator(s, d * side.num, side.den)};
       if (!found || better(c, best)) best = c;
       found = true;
     }
@@ -291,21 +465,28 @@ int best_plan(const exact_mhz& requested, divider_plan& plan, solver_values& val
   for (std::uint32_t& ls : plan.NC_LS_out) ls = plan.NC1_LS;
   const int code = exact_rate_code(f);
   for (std::int32_t& rate : plan.in_rate_code) rate = code;
-  plan.in_rate_code[1] = input_rate_code(REFERENCE_INPUT_MHZ);
+  plan.in_rate_code[1] =
+      exact_rate_code({b.reference_mhz.digits, power_of_ten(b.reference_mhz.decimals)});
 
   // Each printed value the double nearest its exact ratio: fosc = F x N1,
   // f3 = 1000 x F / N31 kHz, LBW = f3 / 25, and the error in ppm.
   values.fosc = nearest_double(f.digits * plan.N1, f.scale);
   values.f3 = nearest_double(f.digits * KHZ_PER_MHZ, f.scale * best.n31);
   values.lbw = nearest_double(f.digits * (KHZ_PER_MHZ / 25), f.scale * best.n31);
-  values.error_ppm = exact_error_ppm(requested, best.n31, best.n32);
+  values.error_ppm = exact_error_ppm(requested, b.reference_mhz, best.n31, best.n32);
   return 0;
 }
 
-double exact_error_ppm(const exact_mhz& requested, std::uint64_t n31, std::uint64_t n32) {
-  const frequency f{requested.digits, power_of_ten(requested.decimals)};
-  // 10^6 x |114.285 x N31 / N32 - F| / F = 1000 x error_numerator / (digits x N32).
-  return nearest_double(error_numerator(f, n31, n32) * 1000, f.digits * n32);
+double exact_error_ppm(const exact_mhz& requested, const exact_mhz& reference_mhz,
+                       std::uint64_t n31, std::uint64_t n32) {
+  const scaled_pair s = on_one_scale(requested, reference_mhz);
+  // 10^6 x |reference x N31 / N32 - F| / F = 10^6 x error_numerator / (F' x N32), below
+  // 2^99 x 2^20 over 2^80 x 2^19.
+  return nearest_double(error_numerator(s, n31, n32) * 1000000, s.frequency * n32);
+}
+
+double nearest_double_of(const exact_mhz& value) {
+  return nearest_double(value.digits, power_of_ten(value.decimals));
 }
 
 bool exact_fosc_in_window(const exact_mhz& requested, std::uint32_t n1) {

@@ -4,11 +4,12 @@
 // A set is valid when N1 = N1_HS x NC1_LS (6-11 times 1 or an even number below 2^20)
 // puts fosc = F x N1 inside the oscillator window, both ends included; N2 = N2_HS x
 // N2_LS (4-11 times an even number up to 2^20) equals N31 x N1, so input 1 locks
-// exactly; f3 = F / N31 is at least 2 kHz; and input 2's 114.285 MHz / N32 is too. It is
-// chosen by the lowest error |114.285 x N31 / N32 - F| / F, then the smaller N31 (the
-// higher f3), the smaller N1 (for equal N1 the smaller N1_HS), the smaller N32; N2_HS is
-// the smallest that factors N2 so. Every comparison is exact, so every target chooses
-// the same set.
+// exactly; and both phase detectors lie in the board's f3 window, ends included: input
+// 1's f3 = F / N31 and input 2's reference / N32 (by default from 2 kHz up, with input 2
+// at 114.285 MHz). It is chosen by the lowest error |reference x N31 / N32 - F| / F,
+// then the smaller N31 (the higher f3), the smaller N1 (for equal N1 the smaller
+// N1_HS), the smaller N32; N2_HS is the smallest that factors N2 so. Every comparison is
+// exact, so every target chooses the same set.
 #pragma once
 
 #include <cstdint>
@@ -27,15 +28,40 @@ struct exact_mhz {
 // `digits` holds) from the first one of 0.008.
 inline constexpr int MAX_EXACT_DECIMALS = 21;
 
-// Chooses the best plan for `requested`, which must lie in 0.008 to 808 MHz, and fills
-// every field of `plan` and `values` (fosc, f3, LBW and the error, each the double
+// The board a best plan is chosen for: the frequency of input 2 (in MHz, 0.008 to 808,
+// as the requested frequency) and the window both phase detectors' f3 must lie in (in
+// kHz, digits / 10^decimals like a frequency; the minimum at least 2, the maximum at
+// least the minimum, or none when its digits are 0). Window values above
+// F3_BEYOND_KHZ, which no f3 reaches, are given as F3_BEYOND_KHZ (a minimum) or none (a
+// maximum), so that every value here has at most 18 decimals and lies below 10^9 kHz.
+struct board {
+  exact_mhz reference_mhz;
+  exact_mhz f3_min_khz;
+  exact_mhz f3_max_khz;
+};
+inline constexpr board DEFAULT_BOARD{{114285, 3}, {2, 0}, {0, 0}};
+inline constexpr std::uint64_t F3_BEYOND_KHZ = 1000000000;
+
+// Chooses the best plan for `requested`, which must lie in 0.008 to 808 MHz, on `b`, and
+// fills every field of `plan` and `values` (fosc, f3, LBW and the error, each the double
 // nearest its exact value; frequencies and the error against F as typed). Returns 0,
-// or 1 with N2 at NO_N2 when no valid set exists.
-int best_plan(const exact_mhz& requested, divider_plan& plan, solver_values& values);
+// or 1 with N2 at NO_N2 when no valid set exists (only in a window the defaults narrow).
+int best_plan(const exact_mhz& requested, const board& b, divider_plan& plan,
+              solver_values& values);
+inline int best_plan(const exact_mhz& requested, divider_plan& plan, solver_values& values) {
+  return best_plan(requested, DEFAULT_BOARD, plan, values);
+}
 
 // Input 2's error in ppm for the input dividers N31 and N32 of either plan against
-// `requested` exactly, 10^6 x |114.285 x N31 / N32 - F| / F: the double nearest it.
-double exact_error_ppm(const exact_mhz& requested, std::uint64_t n31, std::uint64_t n32);
+// `requested` exactly, 10^6 x |reference x N31 / N32 - F| / F: the double nearest it.
+double exact_error_ppm(const exact_mhz& requested, const exact_mhz& reference_mhz,
+                       std::uint64_t n31, std::uint64_t n32);
+inline double exact_error_ppm(const exact_mhz& requested, std::uint64_t n31, std::uint64_t n32) {
+  return exact_error_ppm(requested, DEFAULT_BOARD.reference_mhz, n31, n32);
+}
+
+// The double nearest an exact decimal, digits / 10^decimals.
+double nearest_double_of(const exact_mhz& value);
 
 // Whether fosc = F x N1 lies in the oscillator window for `requested` exactly.
 bool exact_fosc_in_window(const exact_mhz& requested, std::uint32_t n1);
