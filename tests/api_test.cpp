@@ -226,6 +226,77 @@ TEST(Api, ARecordWithoutASolutionNeverReadsAsOne) {
   EXPECT_EQ(pllcfg_exit_status(PLLCFG_NOT_SOLVED), -1);
 }
 
+// The board of the best plan through the API: what each status and exit status is, the
+// record's board fields, and the calls made wrongly.
+TEST(Api, SolvesOnABoard) {
+  auto with = [](const char* ref, const char* low, const char* high) {
+    pllcfg_board b{sizeof b, ref, ref ? std::strlen(ref) : 0, low, low ? std::strlen(low) : 0,
+                   high, high ? std::strlen(high) : 0};
+    return b;
+  };
+  static const struct {
+    const char *ref, *low, *high;
+    pllcfg_plan plan;
+    pllcfg_status status;
+    int exit;
+  } cases[] = {
+      {"25", nullptr, nullptr, PLLCFG_PLAN_BEST, PLLCFG_OK, 0},
+      {nullptr, "100", "200", PLLCFG_PLAN_BEST, PLLCFG_OK, 0},
+      {nullptr, "9000", nullptr, PLLCFG_PLAN_BEST, PLLCFG_NO_PLAN_IN_WINDOW, 1},
+      {"808.0000000000000000001", nullptr, nullptr, PLLCFG_PLAN_BEST, PLLCFG_BAD_REFERENCE, 2},
+      {"0.0079", nullptr, nullptr, PLLCFG_PLAN_BEST, PLLCFG_BAD_REFERENCE, 2},
+      {nullptr, "1.99", nullptr, PLLCFG_PLAN_BEST, PLLCFG_BAD_F3_MIN, 2},
+      {nullptr, nullptr, "-3", PLLCFG_PLAN_BEST, PLLCFG_BAD_F3_MAX, 2},
+      {nullptr, "3", "2.9999", PLLCFG_PLAN_BEST, PLLCFG_EMPTY_WINDOW, 2},
+      {"25", nullptr, nullptr, PLLCFG_PLAN_CONTRACT, PLLCFG_BOARD_WITHOUT_BEST, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.ref ? c.ref : "-") << " " << (c.low ? c.low : "-")
+                                    << " " << (c.high ? c.high : "-") << " plan " << c.plan);
+    const pllcfg_board b = with(c.ref, c.low, c.high);
+    EXPECT_EQ(pllcfg_check_board(&b, c.plan),
+              c.status == PLLCFG_NO_PLAN_IN_WINDOW ? PLLCFG_OK : c.status);
+    pllcfg_result r;
+    pllcfg_result_init(&r);
+    EXPECT_EQ(pllcfg_solve_board("8.13", 4, c.plan, &b, &r), c.status);
+    EXPECT_EQ(pllcfg_exit_status(r.status), c.exit);
+    EXPECT_EQ(r.board_given, c.exit == 2 ? 0 : 1);
+    // A board's refusal is its whole message; the no-plan message begins with its text.
+    if (c.status != PLLCFG_OK) {
+      EXPECT_TRUE(std::string_view(r.message).starts_with(pllcfg_status_text(c.status)))
+          << r.message;
+    }
+  }
+  // The defaults, given or not, choose today's plan; given, the record says so.
+  const pllcfg_board defaults = with("114.285", "2", nullptr);
+  pllcfg_result given;
+  pllcfg_result_init(&given);
+  ASSERT_EQ(pllcfg_solve_board("8.13", 4, PLLCFG_PLAN_BEST, &defaults, &given), PLLCFG_OK);
+  const pllcfg_result plain = solved("8.13", PLLCFG_PLAN_BEST);
+  EXPECT_EQ(given.N31, plain.N31);
+  EXPECT_EQ(given.N32, plain.N32);
+  EXPECT_EQ(given.board_given, 1);
+  EXPECT_EQ(plain.board_given, 0);
+  EXPECT_EQ(given.reference_mhz, 114.285);
+  EXPECT_EQ(given.f3_max_khz, 0.0);
+  // Calls made wrongly: a board's size, a part NULL with a length, a record too small
+  // to hold a board (untouched).
+  pllcfg_board bad = with("25", nullptr, nullptr);
+  bad.size = 0;
+  EXPECT_EQ(pllcfg_check_board(&bad, PLLCFG_PLAN_BEST), PLLCFG_INVALID_ARGUMENT);
+  bad = with(nullptr, nullptr, nullptr);
+  bad.f3_min_khz_length = 3;
+  EXPECT_EQ(pllcfg_check_board(&bad, PLLCFG_PLAN_BEST), PLLCFG_INVALID_ARGUMENT);
+  EXPECT_EQ(pllcfg_check_board(nullptr, PLLCFG_PLAN_CONTRACT), PLLCFG_OK);
+  pllcfg_result small;
+  pllcfg_result_init(&small);
+  small.size = offsetof(pllcfg_result, board_given);
+  small.N1 = 12345;
+  EXPECT_EQ(pllcfg_solve_board("8.13", 4, PLLCFG_PLAN_BEST, &defaults, &small),
+            PLLCFG_INVALID_ARGUMENT);
+  EXPECT_EQ(small.N1, 12345u);
+}
+
 // snprintf's contract, made safe: the length is always told, and a buffer that cannot
 // hold the whole text and its NUL gets an empty string and nothing past its end.
 TEST(Api, BuffersAreFilledAsFarAsPromised) {

@@ -127,15 +127,32 @@ TEST(ProgramJson, StandardInputAsAFilter) {
   EXPECT_EQ(empty.status, 0);
 }
 
-TEST(ProgramJson, HelpVersionAndUnknownOptions) {
+// The board options' refusals, as standard error shows them.
+#define BOARD_REFUSAL(message) "pllcfg: " message "\nTry 'pllcfg --help' for more information.\n"
+constexpr const char* BAD_REFERENCE = BOARD_REFUSAL(
+    "error in option --ref - input 2's frequency is a plain decimal number of MHz from 0.008 "
+    "to 808, of at most 19 digits");
+constexpr const char* BAD_F3_MIN = BOARD_REFUSAL(
+    "error in option --f3-min - the lowest f3 is a plain decimal number of kHz from 2 to "
+    "1000000000, of at most 19 digits");
+constexpr const char* BAD_F3_MAX = BOARD_REFUSAL(
+    "error in option --f3-max - the highest f3 is a plain decimal number of kHz up to "
+    "1000000000, of at most 19 digits");
+constexpr const char* EMPTY_WINDOW =
+    BOARD_REFUSAL("error in options - the f3 window is empty: --f3-min is above --f3-max");
+constexpr const char* BOARD_WITHOUT_BEST = BOARD_REFUSAL(
+    "error in options - --ref, --f3-min and --f3-max need --best: the register contract is "
+    "for input 2 at 114.285 MHz, f3 from 2 kHz");
+
+TEST(ProgramJson, HelpVersionAndRefusedOptions) {
   static const struct {
     std::vector<std::string> args;
     const char* out_starts;  // nullptr: nothing on standard output
     const char* err;
     int status;
   } cases[] = {
-      {{"--help"}, "Usage: pllcfg [--best] FREQUENCY\n", "", 0},
-      {{"-h"}, "Usage: pllcfg [--best] FREQUENCY\n", "", 0},
+      {{"--help"}, "Usage: pllcfg [--best [BOARD]] FREQUENCY\n", "", 0},
+      {{"-h"}, "Usage: pllcfg [--best [BOARD]] FREQUENCY\n", "", 0},
       {{"--version"}, "pllcfg " PLLCFG_VERSION "\n", "", 0},
       {{"--jsn"},
        nullptr,
@@ -143,10 +160,10 @@ TEST(ProgramJson, HelpVersionAndUnknownOptions) {
        2},
       // --help and --version wherever they stand among the options; the first of them,
       // or of an unknown option, decides.
-      {{"--best", "--help"}, "Usage: pllcfg [--best] FREQUENCY\n", "", 0},
-      {{"--json", "--best", "-h", "8.13"}, "Usage: pllcfg [--best] FREQUENCY\n", "", 0},
+      {{"--best", "--help"}, "Usage: pllcfg [--best [BOARD]] FREQUENCY\n", "", 0},
+      {{"--json", "--best", "-h", "8.13"}, "Usage: pllcfg [--best [BOARD]] FREQUENCY\n", "", 0},
       {{"--json", "--version"}, "pllcfg " PLLCFG_VERSION "\n", "", 0},
-      {{"--help", "--jsn"}, "Usage: pllcfg [--best] FREQUENCY\n", "", 0},
+      {{"--help", "--jsn"}, "Usage: pllcfg [--best [BOARD]] FREQUENCY\n", "", 0},
       {{"--best", "--jsn", "--help"},
        nullptr,
        "pllcfg: unknown option '--jsn'\nTry 'pllcfg --help' for more information.\n",
@@ -157,6 +174,30 @@ TEST(ProgramJson, HelpVersionAndUnknownOptions) {
        nullptr,
        "pllcfg: unknown option '--json=8.13'\nTry 'pllcfg --help' for more information.\n",
        2},
+      // The board's options: each misuse refused before any frequency, in every form.
+      {{"--best", "--ref", "abc", "8.13"}, nullptr, BAD_REFERENCE, 2},
+      {{"--best", "--ref", "25MHz", "8.13"}, nullptr, BAD_REFERENCE, 2},
+      {{"--best", "--ref", "", "8.13"}, nullptr, BAD_REFERENCE, 2},
+      {{"--best", "--ref=0", "8.13"}, nullptr, BAD_REFERENCE, 2},
+      {{"--json", "--best", "--ref", "900", "8.13"}, nullptr, BAD_REFERENCE, 2},
+      {{"--best", "--ref", "+25", "8.13"}, nullptr, BAD_REFERENCE, 2},
+      {{"--best", "--ref", "1e1", "8.13"}, nullptr, BAD_REFERENCE, 2},
+      {{"--best", "--ref", "25.00000000000000000001", "8.13"}, nullptr, BAD_REFERENCE, 2},
+      {{"--best", "--f3-min", "1.5", "8.13"}, nullptr, BAD_F3_MIN, 2},
+      {{"--best", "--f3-min", "1000000000.1", "8.13"}, nullptr, BAD_F3_MIN, 2},
+      {{"--best", "--f3-max", "x", "8.13"}, nullptr, BAD_F3_MAX, 2},
+      {{"--best", "--f3-min", "200", "--f3-max", "100", "8.13"}, nullptr, EMPTY_WINDOW, 2},
+      {{"--best", "--f3-max", "1.9", "8.13"}, nullptr, EMPTY_WINDOW, 2},
+      {{"--best", "--ref", "25", "--ref", "25", "8.13"},
+       nullptr,
+       "pllcfg: option '--ref' given twice\nTry 'pllcfg --help' for more information.\n",
+       2},
+      {{"--json", "--best", "--f3-max"},
+       nullptr,
+       "pllcfg: option '--f3-max' needs a value\nTry 'pllcfg --help' for more information.\n",
+       2},
+      {{"--ref", "25", "8.13"}, nullptr, BOARD_WITHOUT_BEST, 2},
+      {{"--json", "--f3-min", "100"}, nullptr, BOARD_WITHOUT_BEST, 2},
   };
   for (const auto& c : cases) {
     std::string words;
@@ -249,11 +290,80 @@ TEST(ProgramJson, BestPlanInEitherOrderAndFromStandardInput) {
   EXPECT_EQ(run_pllcfg({"--json", "--best"}, stdout_to::pipe, "8.13\r\n\nabc").out, expected);
 }
 
+// The best plan on a board of the user's: the report with the board's line, the record
+// with the board's fields, the options over standard input too, and a window with no
+// valid set. (The plans themselves are checked against the exhaustive walk.)
+TEST(ProgramJson, BestPlanOnABoard) {
+  static const struct {
+    std::vector<std::string> args;
+    const char* in;
+    const char* out;
+    int status;
+  } cases[] = {
+      {{"--best", "--ref", "25", "8.13"},
+       nullptr,
+       "These are the register values for the Si5328:\r\n\r\n\rFreq=8.130000MHz "
+       "fosc=4878.000000MHz f3=10.000000KHz LBW=0.400000KHz\r\n\rN1=600\r\n\rN1_HS=6\r\n\r"
+       "NC1_LS=100\r\n\rN2=487800\r\n\rN2_HS=4\r\n\rN2_LS=121950\r\n\rN31=813\r\n\rN32=2500"
+       "\r\n\rRef=25MHz f3min=2KHz f3max=none\r\n",
+       0},
+      {{"--best", "--f3-min", "9000", "8.13"},
+       nullptr,
+       "These are the register values for the Si5328:\r\nNo plan in this window for freq 8.13 "
+       "MHz: f3 from 9000 kHz up, input 2 at 114.285 MHz\r\n",
+       1},
+      {{"--json", "--best", "--ref=38.88", "--f3-min", "100", "--f3-max", "200", "155.52", "abc"},
+       nullptr,
+       R"({"argument":"155.52","status":0,"plan":"best","reference_mhz":38.88,"f3_min_khz":100.0,)"
+       R"("f3_max_khz":200.0,"frequency_mhz":155.52,"fosc_mhz":4976.64,"f3_khz":199.3846153846154,)"
+       R"("lbw_khz":7.975384615384615,"error_ppm":0.0,"typed_error_ppm":0.0,"N1":32,"N1_HS":8,)"
+       R"("NC1_LS":4,"N2":24960,"N2_HS":4,"N2_LS":6240,"N31":780,"N32":195,"N33":780,"N34":780,)"
+       R"("output_low_speed_dividers":[4,4,4,4],"input_range_codes":[3,1,3,3]})"
+       "\n"
+       R"({"argument":"abc","status":2,"plan":"best","reference_mhz":38.88,"f3_min_khz":100.0,)"
+       R"("f3_max_khz":200.0,"error":"error in argument - not a float"})"
+       "\n",
+       2},
+      {{"--json", "--best", "--f3-min", "9000"},
+       "8.13\n27",
+       R"({"argument":"8.13","status":1,"plan":"best","reference_mhz":114.285,)"
+       R"("f3_min_khz":9000.0,"f3_max_khz":null,"error":"No plan in this window for freq 8.13 )"
+       R"(MHz: f3 from 9000 kHz up, input 2 at 114.285 MHz"})"
+       "\n"
+       R"({"argument":"27","status":0,"plan":"best","reference_mhz":114.285,"f3_min_khz":9000.0,)"
+       R"("f3_max_khz":null,"frequency_mhz":27.0,"fosc_mhz":4860.0,"f3_khz":27000.0,)"
+       R"("lbw_khz":1080.0,"error_ppm":58194.444444444445,"typed_error_ppm":58194.444444444445,)"
+       R"("N1":180,"N1_HS":6,"NC1_LS":30,"N2":180,"N2_HS":5,"N2_LS":36,"N31":1,"N32":4,"N33":1,)"
+       R"("N34":1,"output_low_speed_dividers":[30,30,30,30],"input_range_codes":[1,3,1,1]})"
+       "\n",
+       1},
+      {{"--json", "--best", "--f3-max", "3"},
+       "8.13\n",
+       R"({"argument":"8.13","status":0,"plan":"best","reference_mhz":114.285,"f3_min_khz":2.0,)"
+       R"("f3_max_khz":3.0,"frequency_mhz":8.13,"fosc_mhz":4878.0,"f3_khz":3.0,"lbw_khz":0.12,)"
+       R"("error_ppm":0.0,"typed_error_ppm":0.0,"N1":600,"N1_HS":6,"NC1_LS":100,"N2":1626000,)"
+       R"("N2_HS":4,"N2_LS":406500,"N31":2710,"N32":38095,"N33":2710,"N34":2710,)"
+       R"("output_low_speed_dividers":[100,100,100,100],"input_range_codes":[0,3,0,0]})"
+       "\n",
+       0},
+  };
+  for (const auto& c : cases) {
+    std::string words;
+    for (const std::string& a : c.args) words += " " + a;
+    SCOPED_TRACE("arguments" + words);
+    const program_result r =
+        c.in == nullptr ? run_pllcfg(c.args) : run_pllcfg(c.args, stdout_to::pipe, c.in);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, c.status);
+  }
+}
+
 TEST(ProgramJson, HelpExactBytes) {
   const program_result r = run_pllcfg({"--help", "extra", "words"});
   EXPECT_EQ(r.out,
-            "Usage: pllcfg [--best] FREQUENCY\n"
-            "       pllcfg --json [--best] [FREQUENCY...]\n"
+            "Usage: pllcfg [--best [BOARD]] FREQUENCY\n"
+            "       pllcfg --json [--best [BOARD]] [FREQUENCY...]\n"
             "\n"
             "Computes the divider ratios of the Si5328 clock multiplier for an output\n"
             "frequency in MHz, from 0.008 to 808.\n"
@@ -264,9 +374,18 @@ TEST(ProgramJson, HelpExactBytes) {
             "                          fall under 2 kHz\n"
             "                            pllcfg 8.13\n"
             "  --best                  the valid divider set whose input 2 comes closest to\n"
-            "                          the frequency as typed, chosen exactly; it has one for\n"
-            "                          every frequency in the range\n"
+            "                          the frequency as typed, chosen exactly; on the default\n"
+            "                          board it has one for every frequency in the range\n"
             "                            pllcfg --best 8.13\n"
+            "  BOARD, for --best only: the board the best plan is chosen for, each value a\n"
+            "  plain decimal number; both phase detectors' f3 (input 1's F / N31, and\n"
+            "  input 2's reference / N32) must lie in the window, ends included\n"
+            "  --ref MHZ               input 2's frequency, 0.008 to 808 (default 114.285)\n"
+            "  --f3-min KHZ            the lowest f3, at least 2 (default 2)\n"
+            "  --f3-max KHZ            the highest f3 (default none)\n"
+            "                            pllcfg --best --ref 25 --f3-min 100 --f3-max 200 155.52\n"
+            "                          A window with no valid set gives \"No plan in this\n"
+            "                          window\", exit status 1\n"
             "  --json                  one JSON object per frequency, one per line; with no\n"
             "                          FREQUENCY, one per line of standard input\n"
             "                            seq 1 0.25 800 | pllcfg --json\n"
@@ -279,11 +398,12 @@ TEST(ProgramJson, HelpExactBytes) {
             "stays as without it.\n"
             "\n"
             "Exit status: 0 the ratios were found (with --json: for every frequency);\n"
-            "1 the register contract's walk found none, standard output could not be\n"
-            "written, or standard input could not be read; 2 usage error, or a frequency\n"
-            "that is not a number or out of range (also when the usage text could not be\n"
-            "written). With --json, --best, --help or --version a reader that goes away\n"
-            "ends the run quietly, as filters do, unless SIGPIPE is ignored or blocked.\n"
+            "1 the register contract's walk found none, the best plan found none in its\n"
+            "window, standard output could not be written, or standard input could not be\n"
+            "read; 2 usage error, a board option refused, or a frequency that is not a\n"
+            "number or out of range (also when the usage text could not be written). With\n"
+            "--json, --best, --help or --version a reader that goes away ends the run\n"
+            "quietly, as filters do, unless SIGPIPE is ignored or blocked.\n"
             "\n"
             "The manual page, man pllcfg, explains the report and every JSON field.\n");
   EXPECT_EQ(r.status, 0);

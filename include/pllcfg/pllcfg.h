@@ -29,8 +29,8 @@
  * program linked against a shared library may find newer than the header it was built
  * with. The major version is the shared library's soname: libpllcfg.so.1. */
 #define PLLCFG_VERSION_MAJOR 1
-#define PLLCFG_VERSION_MINOR 5
-#define PLLCFG_VERSION_PATCH 1
+#define PLLCFG_VERSION_MINOR 6
+#define PLLCFG_VERSION_PATCH 0
 #define PLLCFG_VERSION_NUMBER \
   (PLLCFG_VERSION_MAJOR * 10000 + PLLCFG_VERSION_MINOR * 100 + PLLCFG_VERSION_PATCH)
 #define PLLCFG_STRINGIFY_(x) #x
@@ -67,7 +67,8 @@ typedef enum pllcfg_plan PLLCFG_ENUM_TYPE_ {
    * would fall under 2 kHz. */
   PLLCFG_PLAN_CONTRACT = 0,
   /* As `pllcfg --best F`: of every valid divider set for the decimal exactly as typed,
-   * the one whose input 2 comes closest to it, chosen in exact integers. */
+   * the one whose input 2 comes closest to it, chosen in exact integers; on the board
+   * pllcfg_solve_board is given, or input 2 at 114.285 MHz and f3 from 2 kHz up. */
   PLLCFG_PLAN_BEST = 1
 } pllcfg_plan;
 
@@ -86,6 +87,17 @@ typedef enum pllcfg_status PLLCFG_ENUM_TYPE_ {
    * --json filter) did not read: 2. pllcfg_solve never returns it; a reader sets it in
    * a result of its own, with the line's beginning as the argument, to format it. */
   PLLCFG_LINE_TOO_LONG = 7,
+  /* Since 1.6, the board of pllcfg_solve_board (its options in the program, --ref,
+   * --f3-min and --f3-max), each refused with exit status 2 before any frequency is
+   * read: input 2's frequency, the window's minimum or its maximum is not a plain
+   * decimal in range; the minimum is above the maximum; a board for the contract's plan. */
+  PLLCFG_BAD_REFERENCE = 8,
+  PLLCFG_BAD_F3_MIN = 9,
+  PLLCFG_BAD_F3_MAX = 10,
+  PLLCFG_EMPTY_WINDOW = 11,
+  PLLCFG_BOARD_WITHOUT_BEST = 12,
+  /* No valid divider set has both phase detectors in the board's window: 1. */
+  PLLCFG_NO_PLAN_IN_WINDOW = 13,
 
   PLLCFG_INVALID_ARGUMENT = 64, /* a NULL pointer, an unknown plan, a result's size too small */
   PLLCFG_BUFFER_TOO_SMALL = 65, /* the text did not fit; its length is returned */
@@ -148,7 +160,31 @@ typedef struct pllcfg_result {
    * few texts the decimal typed lies just outside it (28 of the 992,001 texts of the
    * 1 Hz steps from 0.008 to 1 MHz, by at most 43 ppb). Never for the best plan. */
   int32_t typed_fosc_outside_window;
+  /* Since 1.6. The board the best plan was chosen for, when pllcfg_solve_board was
+   * given any part of one (board_given 1; otherwise 0, for the defaults: input 2 at
+   * 114.285 MHz, f3 from 2 kHz up): the doubles nearest the decimals given, in MHz and
+   * kHz, f3_max_khz 0 for no maximum. The text forms print it after the report. */
+  int32_t board_given;
+  double reference_mhz;
+  double f3_min_khz;
+  double f3_max_khz;
 } pllcfg_result;
+
+/* Since 1.6: the board a best plan is chosen for, the frequency of input 2 and the
+ * window both phase detectors must lie in, ends included (input 1's f3 = F / N31, the
+ * one the report prints, and input 2's reference / N32). Each is a text of `length`
+ * bytes, a plain decimal (digits with at most one point, as "25" or "38.88", of at
+ * most 19 significant digits), or NULL for its default. Set `size` to
+ * sizeof(pllcfg_board), as `pllcfg_board board = {sizeof board};` does. */
+typedef struct pllcfg_board {
+  size_t size;
+  const char* reference_mhz; /* 0.008 to 808 MHz; default 114.285 */
+  size_t reference_mhz_length;
+  const char* f3_min_khz; /* at least 2 kHz, the chip's floor; default 2 */
+  size_t f3_min_khz_length;
+  const char* f3_max_khz; /* at least the minimum; default none */
+  size_t f3_max_khz_length;
+} pllcfg_board;
 
 /* Clears `result`, sets its size and marks it PLLCFG_NOT_SOLVED: call it once before
  * the first pllcfg_solve. A record set up otherwise (zeroed, or only its size set)
@@ -159,12 +195,13 @@ static inline void pllcfg_result_init(pllcfg_result* result) {
   result->status = PLLCFG_NOT_SOLVED;
 }
 
-/* The library's version, as PLLCFG_VERSION_NUMBER (10501 for 1.5.1) and as text. */
+/* The library's version, as PLLCFG_VERSION_NUMBER (10600 for 1.6.0) and as text. */
 PLLCFG_API unsigned pllcfg_version_number(void);
 PLLCFG_API const char* pllcfg_version_string(void);
 
 /* A status's meaning in a few words: for the program's statuses, its message without
- * the frequency ("No N2 solution found"); "unknown status" for a code not listed. */
+ * the frequency ("No N2 solution found"), the whole message for a board's; "unknown
+ * status" for a code not listed. */
 PLLCFG_API const char* pllcfg_status_text(pllcfg_status status);
 
 /* The exit status the program ends with for `status`: 0, 1 or 2; -1 for the library's
@@ -180,6 +217,20 @@ PLLCFG_API int pllcfg_exit_status(pllcfg_status status);
  * version 1.4.0's record, with `result` untouched. */
 PLLCFG_API pllcfg_status pllcfg_solve(const char* text, size_t length, pllcfg_plan plan,
                                       pllcfg_result* result);
+
+/* Since 1.6: pllcfg_solve for the best plan on `board` (NULL: the defaults, as
+ * pllcfg_solve). A board refused (pllcfg_check_board) is the status and message of
+ * `result`; a frequency with no valid set in the window, PLLCFG_NO_PLAN_IN_WINDOW. A
+ * result smaller than version 1.6's, which cannot hold the board, is refused as
+ * PLLCFG_INVALID_ARGUMENT, untouched, when a board is given. */
+PLLCFG_API pllcfg_status pllcfg_solve_board(const char* text, size_t length, pllcfg_plan plan,
+                                            const pllcfg_board* board, pllcfg_result* result);
+
+/* Since 1.6: whether pllcfg_solve_board takes `board` for `plan`: PLLCFG_OK (for a NULL
+ * board too), or the status that refuses it, whose pllcfg_status_text is the message
+ * the program prints; PLLCFG_INVALID_ARGUMENT for a size below the first
+ * pllcfg_board's or a text NULL with a length. */
+PLLCFG_API pllcfg_status pllcfg_check_board(const pllcfg_board* board, pllcfg_plan plan);
 
 /* The exact bytes the program prints on standard output for `result`: the banner and
  * register report, or the message (after the banner for a status of 1). Lines end in

@@ -25,6 +25,8 @@ using namespace pllcfg;
 // a program on that header). A caller's record is at least this; fields added later lie
 // past it, and only as much of the record as its size says is read or written.
 constexpr std::size_t FIRST_RESULT_SIZE = offsetof(pllcfg_result, typed_error_ppm);
+// The record of 1.6, the first that holds a board: pllcfg_solve_board needs this much.
+constexpr std::size_t BOARD_RESULT_SIZE = offsetof(pllcfg_result, f3_max_khz) + sizeof(double);
 
 bool known_plan(pllcfg_plan plan) {
   return plan == PLLCFG_PLAN_CONTRACT || plan == PLLCFG_PLAN_BEST;
@@ -126,6 +128,40 @@ pllcfg_status readable(const pllcfg_result* result, char* buffer, std::size_t ca
   return well_formed ? PLLCFG_OK : PLLCFG_INVALID_ARGUMENT;
 }
 
+// A board's parts as a caller may have set them: NULL only with no length, and a size
+// that reaches all of them.
+bool usable_board(const pllcfg_board& b) {
+  return b.size >= sizeof(pllcfg_board) && text_part(b.reference_mhz, b.reference_mhz_length) &&
+         text_part(b.f3_min_khz, b.f3_min_khz_length) && text_part(b.f3_max_khz, b.f3_max_khz_length);
+}
+
+// The plan for a frequency accepted by `check`, into `r`: its solution, or the status of
+// the stage that found none.
+void solve_accepted(const frequency_check& check, const board& on, bool best, pllcfg_result& r) {
+  divider_plan p{};
+  p.out_freq[0] = check.mhz;
+  solver_values values{};
+  const int solved = best ? best_plan(check.exact, on, p, values) : plan_setup(p, values);
+  r.frequency_mhz = p.out_freq[0];
+  if (solved != 0) {
+    // The stage that failed left its sentinel; only the contract's walk has two, and
+    // only a window narrower than the default leaves the best plan without a set.
+    r.status = best                            ? PLLCFG_NO_PLAN_IN_WINDOW
+               : p.N1_HS == NO_N1_HIGH_SPEED ? PLLCFG_NO_N1_SOLUTION
+                                             : PLLCFG_NO_N2_SOLUTION;
+    return;
+  }
+  fill_solution(r, p, values);
+  // Against the board's reference for the best plan (its own error); the contract's
+  // input 2 is always at 114.285 MHz.
+  r.typed_error_ppm =
+      !check.exact_known ? -1.0
+      : best             ? values.error_ppm
+                         : exact_error_ppm(check.exact, p.N31, p.N32);
+  r.typed_fosc_outside_window =
+      check.exact_known && !exact_fosc_in_window(check.exact, p.N1) ? 1 : 0;
+}
+
 }  // namespace
 
 extern "C" {
@@ -160,6 +196,15 @@ const char* pllcfg_status_text(pllcfg_status status) {
       return "out of memory";
     case PLLCFG_NOT_SOLVED:
       return "no solution in this record";
+    case PLLCFG_NO_PLAN_IN_WINDOW:
+      return "No plan in this window";
+    case PLLCFG_BAD_REFERENCE:
+    case PLLCFG_BAD_F3_MIN:
+    case PLLCFG_BAD_F3_MAX:
+    case PLLCFG_EMPTY_WINDOW:
+    case PLLCFG_BOARD_WITHOUT_BEST:
+      // Each a whole literal, so its view ends at a NUL.
+      return board_message(status).data();
   }
   return "unknown status";
 }
@@ -168,8 +213,23 @@ int pllcfg_exit_status(pllcfg_status status) { return exit_status_of(status); }
 
 pllcfg_status pllcfg_solve(const char* text, size_t length, pllcfg_plan plan,
                            pllcfg_result* result) {
-  if (result == nullptr || result->size < FIRST_RESULT_SIZE) return PLLCFG_INVALID_ARGUMENT;
-  if ((text == nullptr && length != 0) || !known_plan(plan)) {
+  return pllcfg_solve_board(text, length, plan, nullptr, result);
+}
+
+pllcfg_status pllcfg_check_board(const pllcfg_board* board, pllcfg_plan plan) {
+  if (board == nullptr) return PLLCFG_OK;
+  if (!usable_board(*board) || !known_plan(plan)) return PLLCFG_INVALID_ARGUMENT;
+  return check_board(*board, plan).status;
+}
+
+pllcfg_status pllcfg_solve_board(const char* text, size_t length, pllcfg_plan plan,
+                                 const pllcfg_board* board, pllcfg_result* result) {
+  if (result == nullptr || result->size < FIRST_RESULT_SIZE ||
+      (board != nullptr && result->size < BOARD_RESULT_SIZE)) {
+    return PLLCFG_INVALID_ARGUMENT;
+  }
+  if ((text == nullptr && length != 0) || !known_plan(plan) ||
+      (board != nullptr && !usable_board(*board))) {
     mark_not_solved(result);
     return PLLCFG_INVALID_ARGUMENT;
   }
@@ -180,29 +240,26 @@ pllcfg_status pllcfg_solve(const char* text, size_t length, pllcfg_plan plan,
   r.plan = plan;
   point_at(argument, r.argument, r.argument_length);
   const bool best = plan == PLLCFG_PLAN_BEST;
-  const frequency_check check = best ? check_exact_frequency(argument) : check_frequency(argument);
-  point_at(check.number, r.number, r.number_length);
-  point_at(check.unread, r.unread, r.unread_length);
-  r.status = check.status;
-  if (check.status == PLLCFG_OK) {
-    divider_plan p{};
-    p.out_freq[0] = check.mhz;
-    solver_values values{};
-    const int solved = best ? best_plan(check.exact, p, values) : plan_setup(p, values);
-    r.frequency_mhz = p.out_freq[0];
-    if (solved == 0) {
-      fill_solution(r, p, values);
-      r.typed_error_ppm = check.exact_known ? exact_error_ppm(check.exact, p.N31, p.N32) : -1.0;
-      r.typed_fosc_outside_window =
-          check.exact_known && !exact_fosc_in_window(check.exact, p.N1) ? 1 : 0;
-    } else {
-      // The stage that failed left its sentinel; only the contract's walk has two.
-      r.status =
-          !best && p.N1_HS == NO_N1_HIGH_SPEED ? PLLCFG_NO_N1_SOLUTION : PLLCFG_NO_N2_SOLUTION;
+  const pllcfg_board no_parts{sizeof no_parts, nullptr, 0, nullptr, 0, nullptr, 0};
+  const board_check on = check_board(board != nullptr ? *board : no_parts, plan);
+  if (on.status != PLLCFG_OK) {
+    r.status = on.status;
+  } else {
+    if (best) {
+      r.board_given = on.given ? 1 : 0;
+      r.reference_mhz = on.reference_mhz;
+      r.f3_min_khz = on.f3_min_khz;
+      r.f3_max_khz = on.f3_max_khz;
     }
+    const frequency_check check =
+        best ? check_exact_frequency(argument) : check_frequency(argument);
+    point_at(check.number, r.number, r.number_length);
+    point_at(check.unread, r.unread, r.unread_length);
+    r.status = check.status;
+    if (check.status == PLLCFG_OK) solve_accepted(check, on.exact, best, r);
   }
   char message[MAX_FORMATTED_LENGTH];
-  std::string_view said(message, format_message(r.status, r.frequency_mhz, message));
+  std::string_view said(message, format_message(r, message));
   if (said.ends_with('\n')) said.remove_suffix(1);
   said = part_of(said, 0, sizeof r.message - 1);
   std::memcpy(r.message, said.data(), said.size());

@@ -30,17 +30,18 @@ inline constexpr int MAX_EXACT_DECIMALS = 21;
 
 // The board a best plan is chosen for: the frequency of input 2 (in MHz, 0.008 to 808,
 // as the requested frequency) and the window both phase detectors' f3 must lie in (in
-// kHz, digits / 10^decimals like a frequency; the minimum at least 2, the maximum at
-// least the minimum, or none when its digits are 0). Window values above
-// F3_BEYOND_KHZ, which no f3 reaches, are given as F3_BEYOND_KHZ (a minimum) or none (a
-// maximum), so that every value here has at most 18 decimals and lies below 10^9 kHz.
+// kHz, digits / 10^decimals like a frequency, from 2 to LAST_F3_KHZ; the maximum at
+// least the minimum, or none when its digits are 0). Each value has at most 19
+// significant digits, so a window value has at most 18 decimals.
 struct board {
   exact_mhz reference_mhz;
   exact_mhz f3_min_khz;
   exact_mhz f3_max_khz;
 };
 inline constexpr board DEFAULT_BOARD{{114285, 3}, {2, 0}, {0, 0}};
-inline constexpr std::uint64_t F3_BEYOND_KHZ = 1000000000;
+// The largest window value taken: far past any f3 (at most 808 MHz / 1), and small
+// enough that every product of the search stays inside 128 bits.
+inline constexpr std::uint64_t LAST_F3_KHZ = 1000000000;
 
 // Chooses the best plan for `requested`, which must lie in 0.008 to 808 MHz, on `b`, and
 // fills every field of `plan` and `values` (fosc, f3, LBW and the error, each the double

@@ -1,5 +1,6 @@
 #include "calculation/frequency_check.h"
 
+#include <cstddef>
 #include <cstdint>
 
 #include "calculation/argument.h"
@@ -56,7 +57,77 @@ bool exact_value(const exact_decimal& exact, exact_mhz& value) {
   return true;
 }
 
+// A plain decimal's exact value, digits / 10^decimals: false for any other text, for
+// more than MAX_EXACT_DIGITS significant digits, and for a value above `most` (a whole
+// number, so that the value fits 64 bits). Leading and trailing zeros count for nothing.
+bool read_plain_decimal(const char* data, std::size_t length, std::uint64_t most,
+                        exact_decimal& read, exact_mhz& value) {
+  bool point = false, digit = false;
+  for (std::size_t i = 0; i < length; ++i) {
+    if (data[i] == '.' && !point) {
+      point = true;
+    } else if (data[i] >= '0' && data[i] <= '9') {
+      digit = true;
+    } else {
+      return false;
+    }
+  }
+  if (!digit) return false;
+  read = read_frequency_argument({data, length}).exact;
+  if (read.more || (read.digits != 0 && compare_exact(read, most, 0) > 0)) return false;
+  std::uint64_t digits = read.digits;
+  for (std::int64_t e = read.exponent; e > 0; --e) digits *= 10;
+  value = {digits, static_cast<int>(read.exponent < 0 ? -read.exponent : 0)};
+  return true;
+}
+
 }  // namespace
+
+board_check check_board(const pllcfg_board& texts, pllcfg_plan plan) {
+  board_check check{PLLCFG_OK, false, DEFAULT_BOARD, 0.0, 0.0, 0.0};
+  exact_decimal read{};
+  if (texts.reference_mhz != nullptr) {
+    check.given = true;
+    // 0.008 = 8 x 10^-3.
+    if (!read_plain_decimal(texts.reference_mhz, texts.reference_mhz_length, 808, read,
+                            check.exact.reference_mhz) ||
+        read.digits == 0 || compare_exact(read, 8, -3) < 0) {
+      check.status = PLLCFG_BAD_REFERENCE;
+      return check;
+    }
+  }
+  if (texts.f3_min_khz != nullptr) {
+    check.given = true;
+    if (!read_plain_decimal(texts.f3_min_khz, texts.f3_min_khz_length, LAST_F3_KHZ, read,
+                            check.exact.f3_min_khz) ||
+        read.digits == 0 || compare_exact(read, 2, 0) < 0) {
+      check.status = PLLCFG_BAD_F3_MIN;
+      return check;
+    }
+  }
+  if (texts.f3_max_khz != nullptr) {
+    check.given = true;
+    if (!read_plain_decimal(texts.f3_max_khz, texts.f3_max_khz_length, LAST_F3_KHZ, read,
+                            check.exact.f3_max_khz)) {
+      check.status = PLLCFG_BAD_F3_MAX;
+      return check;
+    }
+    // The minimum, as an exact decimal: digits x 10^-decimals.
+    const exact_mhz& low = check.exact.f3_min_khz;
+    if (read.digits == 0 || compare_exact(read, low.digits, -low.decimals) < 0) {
+      check.status = PLLCFG_EMPTY_WINDOW;
+      return check;
+    }
+  }
+  if (check.given && plan != PLLCFG_PLAN_BEST) {
+    check.status = PLLCFG_BOARD_WITHOUT_BEST;
+    return check;
+  }
+  check.reference_mhz = nearest_double_of(check.exact.reference_mhz);
+  check.f3_min_khz = nearest_double_of(check.exact.f3_min_khz);
+  check.f3_max_khz = check.exact.f3_max_khz.digits == 0 ? 0.0 : nearest_double_of(check.exact.f3_max_khz);
+  return check;
+}
 
 frequency_check check_frequency(std::string_view argument) {
   const frequency_argument read = read_frequency_argument(argument);

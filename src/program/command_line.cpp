@@ -20,8 +20,8 @@ namespace {
 
 // Help for people at a terminal, with plain line feeds like any other Unix tool's.
 constexpr std::string_view HELP =
-    "Usage: pllcfg [--best] FREQUENCY\n"
-    "       pllcfg --json [--best] [FREQUENCY...]\n"
+    "Usage: pllcfg [--best [BOARD]] FREQUENCY\n"
+    "       pllcfg --json [--best [BOARD]] [FREQUENCY...]\n"
     "\n"
     "Computes the divider ratios of the Si5328 clock multiplier for an output\n"
     "frequency in MHz, from 0.008 to 808.\n"
@@ -32,9 +32,18 @@ constexpr std::string_view HELP =
     "                          fall under 2 kHz\n"
     "                            pllcfg 8.13\n"
     "  --best                  the valid divider set whose input 2 comes closest to\n"
-    "                          the frequency as typed, chosen exactly; it has one for\n"
-    "                          every frequency in the range\n"
+    "                          the frequency as typed, chosen exactly; on the default\n"
+    "                          board it has one for every frequency in the range\n"
     "                            pllcfg --best 8.13\n"
+    "  BOARD, for --best only: the board the best plan is chosen for, each value a\n"
+    "  plain decimal number; both phase detectors' f3 (input 1's F / N31, and\n"
+    "  input 2's reference / N32) must lie in the window, ends included\n"
+    "  --ref MHZ               input 2's frequency, 0.008 to 808 (default 114.285)\n"
+    "  --f3-min KHZ            the lowest f3, at least 2 (default 2)\n"
+    "  --f3-max KHZ            the highest f3 (default none)\n"
+    "                            pllcfg --best --ref 25 --f3-min 100 --f3-max 200 155.52\n"
+    "                          A window with no valid set gives \"No plan in this\n"
+    "                          window\", exit status 1\n"
     "  --json                  one JSON object per frequency, one per line; with no\n"
     "                          FREQUENCY, one per line of standard input\n"
     "                            seq 1 0.25 800 | pllcfg --json\n"
@@ -47,11 +56,12 @@ constexpr std::string_view HELP =
     "stays as without it.\n"
     "\n"
     "Exit status: 0 the ratios were found (with --json: for every frequency);\n"
-    "1 the register contract's walk found none, standard output could not be\n"
-    "written, or standard input could not be read; 2 usage error, or a frequency\n"
-    "that is not a number or out of range (also when the usage text could not be\n"
-    "written). With --json, --best, --help or --version a reader that goes away\n"
-    "ends the run quietly, as filters do, unless SIGPIPE is ignored or blocked.\n"
+    "1 the register contract's walk found none, the best plan found none in its\n"
+    "window, standard output could not be written, or standard input could not be\n"
+    "read; 2 usage error, a board option refused, or a frequency that is not a\n"
+    "number or out of range (also when the usage text could not be written). With\n"
+    "--json, --best, --help or --version a reader that goes away ends the run\n"
+    "quietly, as filters do, unless SIGPIPE is ignored or blocked.\n"
     "\n"
     "The manual page, man pllcfg, explains the report and every JSON field.\n";
 
@@ -61,21 +71,65 @@ constexpr std::string_view VERSION_LINE = "pllcfg " PLLCFG_VERSION_STRING "\n";
 // one-argument form refuses as not a number.
 bool is_option(std::string_view word) { return word.starts_with("--") || word == "-h"; }
 
+// The board options of the best plan, each taking a value: --ref MHZ (or --ref=MHZ).
+struct board_option {
+  std::string_view name;
+  const char* pllcfg_board::*text;
+  std::size_t pllcfg_board::*length;
+};
+constexpr board_option BOARD_OPTIONS[] = {
+    {"--ref", &pllcfg_board::reference_mhz, &pllcfg_board::reference_mhz_length},
+    {"--f3-min", &pllcfg_board::f3_min_khz, &pllcfg_board::f3_min_khz_length},
+    {"--f3-max", &pllcfg_board::f3_max_khz, &pllcfg_board::f3_max_khz_length},
+};
+
 // The options read before the first frequency. --help, --version and an unknown option
 // end the reading where they stand: the first of them decides, and what follows it is
-// ignored. A repeated option counts once; "--" ends the options.
+// ignored. A repeated flag counts once; a board option given twice, or without its
+// value, is an error. "--" ends the options.
 struct options {
   bool json = false;
   bool best = false;
+  pllcfg_board board{sizeof(pllcfg_board), nullptr, 0, nullptr, 0, nullptr, 0};
+  bool board_given = false;
   std::string_view final_option;  // --help, -h, --version or an unknown option
+  std::string error;              // a board option's misuse
   int first_frequency = 1;        // index of the first word after the options
   bool ended = false;             // "--" ended them: what follows is meant as frequencies
 };
 
+// Reads the board option at argv[i] (with its value, after "=" or as the next word)
+// into `o`; returns false when argv[i] is none.
+bool read_board_option(options& o, int argc, const char* const* argv, int& i) {
+  const std::string_view word = argv[i];
+  for (const board_option& option : BOARD_OPTIONS) {
+    if (!word.starts_with(option.name)) continue;
+    const std::string_view rest = word.substr(option.name.size());
+    if (!rest.empty() && !rest.starts_with('=')) continue;
+    const char* value = nullptr;
+    if (!rest.empty()) {
+      value = argv[i] + option.name.size() + 1;
+    } else if (i + 1 < argc) {
+      value = argv[++i];
+    }
+    if (value == nullptr) {
+      o.error = "option '" + std::string(option.name) + "' needs a value";
+    } else if (o.board.*option.text != nullptr) {
+      o.error = "option '" + std::string(option.name) + "' given twice";
+    } else {
+      o.board.*option.text = value;
+      o.board.*option.length = std::strlen(value);
+      o.board_given = true;
+    }
+    return true;
+  }
+  return false;
+}
+
 options read_options(int argc, const char* const* argv) {
   options o;
   int i = 1;
-  for (; i < argc && is_option(argv[i]); ++i) {
+  for (; i < argc && is_option(argv[i]) && o.error.empty(); ++i) {
     const std::string_view word = argv[i];
     if (word == "--") {
       ++i;
@@ -86,7 +140,7 @@ options read_options(int argc, const char* const* argv) {
       o.json = true;
     } else if (word == "--best") {
       o.best = true;
-    } else {
+    } else if (!read_board_option(o, argc, argv, i)) {
       o.final_option = word;
       break;
     }
@@ -113,7 +167,8 @@ void hint_misplaced_options(int argc, const char* const* argv, int first_frequen
 // The text form of either plan for the frequencies from argv[first], which must be one:
 // the banner and report, or a message, byte for byte as the register contract prints
 // them, and on standard error a warning for text after the number.
-int text_form(int argc, const char* const* argv, int first, pllcfg_plan plan, bool hint = true) {
+int text_form(int argc, const char* const* argv, int first, pllcfg_plan plan,
+              const pllcfg_board* board = nullptr, bool hint = true) {
   if (argc - first != 1) {
     console_print(pllcfg::USAGE);
     if (hint) hint_misplaced_options(argc, argv, first);
@@ -121,7 +176,7 @@ int text_form(int argc, const char* const* argv, int first, pllcfg_plan plan, bo
   }
   pllcfg_result result;
   pllcfg_result_init(&result);
-  pllcfg_solve(argv[first], std::strlen(argv[first]), plan, &result);
+  pllcfg_solve_board(argv[first], std::strlen(argv[first]), plan, board, &result);
   const std::string warning = unread_warning(result);
   if (!warning.empty()) console_diagnose(warning);
   console_write(formatted(pllcfg_format_report, result));
@@ -147,7 +202,16 @@ int option_form(int argc, const char* const* argv) {
     return EXIT_USAGE;
   }
   const pllcfg_plan plan = o.best ? PLLCFG_PLAN_BEST : PLLCFG_PLAN_CONTRACT;
-  if (!o.json) return text_form(argc, argv, o.first_frequency, plan, !o.ended);
+  // The board is judged once, before any frequency: a refusal is the whole run's.
+  const pllcfg_status board_status = pllcfg_check_board(&o.board, plan);
+  if (!o.error.empty() || board_status != PLLCFG_OK) {
+    console_diagnose("pllcfg: " + (o.error.empty() ? std::string(pllcfg_status_text(board_status))
+                                                   : o.error) +
+                     "\nTry 'pllcfg --help' for more information.");
+    return EXIT_USAGE;
+  }
+  const pllcfg_board* board = o.board_given ? &o.board : nullptr;
+  if (!o.json) return text_form(argc, argv, o.first_frequency, plan, board, !o.ended);
   for (int i = o.first_frequency; i < argc && !o.ended; ++i) {
     if (looks_like_option(argv[i])) {
       console_diagnose("pllcfg: options go before the frequencies; '" + std::string(argv[i]) +
@@ -155,7 +219,7 @@ int option_form(int argc, const char* const* argv) {
       break;
     }
   }
-  return run_json_lines(argv + o.first_frequency, argc - o.first_frequency, plan);
+  return run_json_lines(argv + o.first_frequency, argc - o.first_frequency, plan, board);
 }
 
 }  // namespace

@@ -22,10 +22,10 @@ bool write_record(const pllcfg_result& result, int& worst) {
   return console_failure() == 0;
 }
 
-bool answer(std::string_view text, pllcfg_plan plan, int& worst) {
+bool answer(std::string_view text, pllcfg_plan plan, const pllcfg_board* board, int& worst) {
   pllcfg_result result;
   pllcfg_result_init(&result);
-  pllcfg_solve(text.data(), text.size(), plan, &result);
+  pllcfg_solve_board(text.data(), text.size(), plan, board, &result);
   return write_record(result, worst);
 }
 
@@ -46,29 +46,32 @@ bool answer_too_long(std::string_view beginning, pllcfg_plan plan, int& worst) {
 
 }  // namespace
 
-json_record frequency_record(std::string_view argument, pllcfg_plan plan) {
+json_record frequency_record(std::string_view argument, pllcfg_plan plan,
+                             const pllcfg_board* board) {
   pllcfg_result result;
   pllcfg_result_init(&result);
-  pllcfg_solve(argument.data(), argument.size(), plan, &result);
+  pllcfg_solve_board(argument.data(), argument.size(), plan, board, &result);
   json_record record{pllcfg_exit_status(result.status), formatted(pllcfg_format_json, result)};
   if (!record.line.empty()) record.line.pop_back();
   return record;
 }
 
-int run_json_lines(const char* const* arguments, int count, pllcfg_plan plan) {
+int run_json_lines(const char* const* arguments, int count, pllcfg_plan plan,
+                   const pllcfg_board* board) {
   if (count == 0) {
     return run_json_lines_from(
         [](void*, char* buffer, std::size_t capacity) { return console_read(buffer, capacity); },
-        nullptr, plan);
+        nullptr, plan, board);
   }
   int worst = EXIT_REPORT;
   for (int i = 0; i < count; ++i) {
-    if (!answer(arguments[i], plan, worst)) break;
+    if (!answer(arguments[i], plan, board, worst)) break;
   }
   return worst;
 }
 
-int run_json_lines_from(input_source read, void* context, pllcfg_plan plan) {
+int run_json_lines_from(input_source read, void* context, pllcfg_plan plan,
+                        const pllcfg_board* board) {
   int worst = EXIT_REPORT;
   char line[MAX_LINE_BYTES];  // the line so far, up to the limit
   std::size_t length = 0;
@@ -78,7 +81,7 @@ int run_json_lines_from(input_source read, void* context, pllcfg_plan plan) {
   // CR LF ends an empty line, which is skipped like any blank one.
   auto end_line = [&] {
     const bool answered = only_blanks || (cut ? answer_too_long({line, length}, plan, worst)
-                                              : answer({line, length}, plan, worst));
+                                              : answer({line, length}, plan, board, worst));
     length = 0;
     cut = false;
     only_blanks = true;

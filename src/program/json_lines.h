@@ -14,7 +14,8 @@ struct json_record {
   int status;
   std::string line;
 };
-json_record frequency_record(std::string_view argument, pllcfg_plan plan = PLLCFG_PLAN_CONTRACT);
+json_record frequency_record(std::string_view argument, pllcfg_plan plan = PLLCFG_PLAN_CONTRACT,
+                             const pllcfg_board* board = nullptr);
 
 // The longest line of standard input that is read as a frequency. No frequency text
 // needs more than a few dozen bytes; a longer line is read through without being kept
@@ -28,7 +29,9 @@ using input_source = long (*)(void* context, char* buffer, std::size_t capacity)
 // Writes the record of each of `count` arguments, or, with none, of each line of
 // standard input, each followed by a line feed; stops at the first failed write.
 // Returns 0 when every frequency gave 0, else the largest status any gave.
-int run_json_lines(const char* const* arguments, int count, pllcfg_plan plan);
+// With a `board` (checked already), the best plan on it.
+int run_json_lines(const char* const* arguments, int count, pllcfg_plan plan,
+                   const pllcfg_board* board = nullptr);
 
 // The same over the lines `read` supplies: each answered as soon as its end is read. A
 // line ends at a line feed, a carriage return, or both together (CR LF is one end, as
@@ -36,4 +39,5 @@ int run_json_lines(const char* const* arguments, int count, pllcfg_plan plan);
 // blanks are skipped; a last line without its end counts. A failed read ends the input:
 // the line it cut gets no record, "pllcfg: read error: <reason>" goes to standard
 // error, and the status is at least 1.
-int run_json_lines_from(input_source read, void* context, pllcfg_plan plan);
+int run_json_lines_from(input_source read, void* context, pllcfg_plan plan,
+                        const pllcfg_board* board = nullptr);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <nlohmann/detail/conversions/to_chars.hpp>
 
 #include "calculation/exact_arithmetic.h"
 
@@ -179,6 +180,12 @@ std::size_t format_integer(std::int32_t value, char* out) {
   if (value >= 0) return format_unsigned(static_cast<std::uint32_t>(value), out);
   out[0] = '-';
   return 1 + format_unsigned(static_cast<std::uint64_t>(-std::int64_t{value}), out + 1);
+}
+
+std::size_t format_shortest(double value, bool bare, char* out) {
+  char* end = nlohmann::detail::to_chars(out, out + SHORTEST_CAPACITY, value);
+  if (bare && end - out > 2 && end[-2] == '.' && end[-1] == '0') end -= 2;
+  return static_cast<std::size_t>(end - out);
 }
 
 }  // namespace pllcfg

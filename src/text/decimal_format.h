@@ -25,4 +25,10 @@ std::size_t format_integer(std::int32_t value, char* out);
 // std::to_chars does, which libc++ compiles into a call to its shared library.
 std::size_t format_unsigned(std::uint64_t value, char* out);
 
+// Writes the shortest digits that read back as finite `value` (SHORTEST_CAPACITY bytes
+// at most), as the --json record prints numbers: 25.0, 38.88, 1e+21. With `bare`, a
+// whole number drops its ".0", as the program's messages print one: 25.
+inline constexpr std::size_t SHORTEST_CAPACITY = 32;
+std::size_t format_shortest(double value, bool bare, char* out);
+
 }  // namespace pllcfg

@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <nlohmann/detail/conversions/to_chars.hpp>
 #include <string_view>
 
 #include "calculation/text_part.h"
@@ -100,9 +99,8 @@ void put_number(json_writer& w, double value) {
     w.put("null");
     return;
   }
-  char digits[64];
-  w.put({digits, static_cast<std::size_t>(
-                     nlohmann::detail::to_chars(digits, digits + sizeof digits, value) - digits)});
+  char digits[SHORTEST_CAPACITY];
+  w.put({digits, format_shortest(value, false, digits)});
 }
 
 void put_integer(json_writer& w, std::int64_t value) {
@@ -187,6 +185,18 @@ std::size_t write_json_line(const pllcfg_result& r, char* out) {
     put_key(w, "plan");
     w.put("\"best\"");
   }
+  if (r.board_given != 0) {
+    put_key(w, "reference_mhz");
+    put_number(w, r.reference_mhz);
+    put_key(w, "f3_min_khz");
+    put_number(w, r.f3_min_khz);
+    put_key(w, "f3_max_khz");
+    if (r.f3_max_khz > 0.0) {
+      put_number(w, r.f3_max_khz);
+    } else {
+      w.put("null");
+    }
+  }
   if (r.unread_length != 0) {
     put_key(w, "unread");
     put_string(w, text_of(r.unread, r.unread_length));
@@ -196,7 +206,7 @@ std::size_t write_json_line(const pllcfg_result& r, char* out) {
   } else {
     // The message as the text form prints it, less its line end.
     char message[MAX_FORMATTED_LENGTH];
-    std::string_view text(message, format_message(r.status, r.frequency_mhz, message));
+    std::string_view text(message, format_message(r, message));
     if (text.ends_with('\n')) text.remove_suffix(1);
     put_key(w, "error");
     put_string(w, text);

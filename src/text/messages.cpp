@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "text/decimal_format.h"
 #include "text/exit_status.h"
 #include "text/printf_text.h"
 
@@ -23,12 +24,93 @@ constexpr std::string_view LINE_TOO_LONG =
     "error in input - a line longer than 4096 bytes is not read\n";
 static_assert(PLLCFG_MAX_LINE_BYTES == 4096, "the message names the limit");
 
+// A board's refusals, each naming its option and what it takes (19 significant digits
+// at most, as --best reads a frequency); printed on standard error before any frequency
+// is read, and each shorter than a record's message.
+constexpr std::string_view BAD_REFERENCE =
+    "error in option --ref - input 2's frequency is a plain decimal number of MHz from 0.008 "
+    "to 808, of at most 19 digits";
+constexpr std::string_view BAD_F3_MIN =
+    "error in option --f3-min - the lowest f3 is a plain decimal number of kHz from 2 to "
+    "1000000000, of at most 19 digits";
+constexpr std::string_view BAD_F3_MAX =
+    "error in option --f3-max - the highest f3 is a plain decimal number of kHz up to "
+    "1000000000, of at most 19 digits";
+constexpr std::string_view EMPTY_WINDOW =
+    "error in options - the f3 window is empty: --f3-min is above --f3-max";
+constexpr std::string_view BOARD_WITHOUT_BEST =
+    "error in options - --ref, --f3-min and --f3-max need --best: the register contract is "
+    "for input 2 at 114.285 MHz, f3 from 2 kHz";
+static_assert(BAD_REFERENCE.size() < PLLCFG_MESSAGE_CAPACITY &&
+                  BAD_F3_MIN.size() < PLLCFG_MESSAGE_CAPACITY &&
+                  BAD_F3_MAX.size() < PLLCFG_MESSAGE_CAPACITY &&
+                  EMPTY_WINDOW.size() < PLLCFG_MESSAGE_CAPACITY &&
+                  BOARD_WITHOUT_BEST.size() < PLLCFG_MESSAGE_CAPACITY,
+              "a record's message holds each whole");
+
 std::size_t copy(std::string_view text, char* out) {
   std::memcpy(out, text.data(), text.size());
   return text.size();
 }
 
+// A value as the board line and the no-plan message print it: its shortest digits.
+std::size_t put_value(double value, char* out) { return format_shortest(value, true, out); }
+
+// "from MIN to MAX kHz", or "from MIN kHz up" for no maximum.
+std::size_t put_window(const pllcfg_result& r, char* out) {
+  std::size_t length = copy("f3 from ", out);
+  length += put_value(r.f3_min_khz, out + length);
+  if (r.f3_max_khz > 0.0) {
+    length += copy(" to ", out + length);
+    length += put_value(r.f3_max_khz, out + length);
+    return length + copy(" kHz", out + length);
+  }
+  return length + copy(" kHz up", out + length);
+}
+
 }  // namespace
+
+std::string_view board_message(pllcfg_status status) {
+  switch (status) {
+    case PLLCFG_BAD_REFERENCE:
+      return BAD_REFERENCE;
+    case PLLCFG_BAD_F3_MIN:
+      return BAD_F3_MIN;
+    case PLLCFG_BAD_F3_MAX:
+      return BAD_F3_MAX;
+    case PLLCFG_EMPTY_WINDOW:
+      return EMPTY_WINDOW;
+    case PLLCFG_BOARD_WITHOUT_BEST:
+      return BOARD_WITHOUT_BEST;
+    default:
+      return {};
+  }
+}
+
+std::size_t format_message(const pllcfg_result& r, char* out) {
+  if (r.status != PLLCFG_NO_PLAN_IN_WINDOW) return format_message(r.status, r.frequency_mhz, out);
+  // "No plan in this window for freq 8.13 MHz: f3 from 5000 kHz up, input 2 at 114.285 MHz"
+  std::size_t length = copy("No plan in this window for freq ", out);
+  length += put_value(r.frequency_mhz, out + length);
+  length += copy(" MHz: ", out + length);
+  length += put_window(r, out + length);
+  length += copy(", input 2 at ", out + length);
+  length += put_value(r.reference_mhz, out + length);
+  return length + copy(" MHz\n", out + length);
+}
+
+std::size_t format_board_line(const pllcfg_result& r, char* out) {
+  std::size_t length = copy("\n\rRef=", out);
+  length += put_value(r.reference_mhz, out + length);
+  length += copy("MHz f3min=", out + length);
+  length += put_value(r.f3_min_khz, out + length);
+  length += copy("KHz f3max=", out + length);
+  if (r.f3_max_khz > 0.0) {
+    length += put_value(r.f3_max_khz, out + length);
+    return length + copy("KHz", out + length);
+  }
+  return length + copy("none", out + length);
+}
 
 std::size_t format_message(pllcfg_status status, double requested_mhz, char* out) {
   switch (status) {
@@ -46,13 +128,17 @@ std::size_t format_message(pllcfg_status status, double requested_mhz, char* out
       return copy(TOO_MANY_DIGITS, out);
     case PLLCFG_LINE_TOO_LONG:
       return copy(LINE_TOO_LONG, out);
-    default:
-      return 0;
+    default: {
+      const std::string_view board = board_message(status);
+      if (board.empty()) return 0;
+      return copy(board, out) + copy("\n", out + board.size());
+    }
   }
 }
 
 bool has_banner(pllcfg_status status) {
-  return status == PLLCFG_OK || status == PLLCFG_NO_N1_SOLUTION || status == PLLCFG_NO_N2_SOLUTION;
+  return status == PLLCFG_OK || status == PLLCFG_NO_N1_SOLUTION ||
+         status == PLLCFG_NO_N2_SOLUTION || status == PLLCFG_NO_PLAN_IN_WINDOW;
 }
 
 bool is_program_status(pllcfg_status status) { return exit_status_of(status) >= 0; }
@@ -63,12 +149,18 @@ int exit_status_of(pllcfg_status status) {
       return EXIT_REPORT;
     case PLLCFG_NO_N1_SOLUTION:
     case PLLCFG_NO_N2_SOLUTION:
+    case PLLCFG_NO_PLAN_IN_WINDOW:
       return EXIT_NO_SOLUTION;
     case PLLCFG_NOT_A_FLOAT:
     case PLLCFG_BELOW_RANGE:
     case PLLCFG_ABOVE_RANGE:
     case PLLCFG_TOO_MANY_DIGITS:
     case PLLCFG_LINE_TOO_LONG:
+    case PLLCFG_BAD_REFERENCE:
+    case PLLCFG_BAD_F3_MIN:
+    case PLLCFG_BAD_F3_MAX:
+    case PLLCFG_EMPTY_WINDOW:
+    case PLLCFG_BOARD_WITHOUT_BEST:
       return EXIT_USAGE;
     default:
       return -1;

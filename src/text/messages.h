@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 
 #include "pllcfg/pllcfg.h"
 
@@ -23,6 +24,18 @@ inline constexpr char BANNER[] = "These are the register values for the Si5328:\
 // for PLLCFG_OK and for the library's own statuses. The no-solution messages name F
 // (`requested_mhz`), which they print with width 13 and ten decimals.
 std::size_t format_message(pllcfg_status status, double requested_mhz, char* out);
+
+// The same for the status of `r`, whose board the message for PLLCFG_NO_PLAN_IN_WINDOW
+// names with F.
+std::size_t format_message(const pllcfg_result& r, char* out);
+
+// The line that follows the report of a best plan on a board given (board_given), its
+// leading "\n\r" included and its line end not: "\n\rRef=25MHz f3min=2KHz f3max=none".
+std::size_t format_board_line(const pllcfg_result& r, char* out);
+
+// The message of a board's status, without its line end (as pllcfg_status_text gives
+// it); empty for any other status.
+std::string_view board_message(pllcfg_status status);
 
 // Whether the program prints BANNER before the text of `status`: for the report and for
 // the messages of a frequency that was accepted but not solved.

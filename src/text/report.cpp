@@ -14,8 +14,14 @@ std::size_t format_printed(const pllcfg_result& r, char* out) {
                                           {r.frequency_mhz, r.fosc_mhz, r.f3_khz, r.lbw_khz, r.N1,
                                            r.N1_HS, r.NC1_LS, r.N2, r.N2_HS, r.N2_LS, r.N31, r.N32},
                                           text)
-                            : format_message(r.status, r.frequency_mhz, text);
-  return length + widen_line_ends({text, body}, out + length);
+                            : format_message(r, text);
+  if (r.status != PLLCFG_OK || r.board_given == 0) {
+    return length + widen_line_ends({text, body}, out + length);
+  }
+  // The board's line after the report's last, before the report's closing line feed.
+  std::size_t with_board = body - 1 + format_board_line(r, text + body - 1);
+  text[with_board++] = '\n';
+  return length + widen_line_ends({text, with_board}, out + length);
 }
 
 }  // namespace pllcfg
