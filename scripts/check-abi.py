@@ -100,7 +100,10 @@ def main():
         sys.exit(__doc__)
     library, version = Path(sys.argv[1]), header_version()
     if len(sys.argv) == 3:
-        dump(library, STORED / f"libpllcfg-{version}.abi")
+        stored = STORED / f"libpllcfg-{version}.abi"
+        dump(library, stored)
+        # Source paths relative to the tree, so that the file names no builder's folders.
+        stored.write_text(stored.read_text().replace(f"path='{ROOT}/", "path='"))
         print(f"recorded packaging/abi/libpllcfg-{version}.abi")
         return
     stored = sorted(STORED.glob("libpllcfg-*.abi"), key=version_key)

@@ -346,6 +346,21 @@ TEST(Api, ALargerRecordKeepsItsTail) {
   EXPECT_EQ(report_of(later.known), report_of(solved("808", PLLCFG_PLAN_BEST)));
 }
 
+// A record of 1.5 ends where 1.6's board begins, and its tail padding, where 1.6 keeps
+// board_given, may hold anything: formatted, it shows no board.
+TEST(Api, AnEarlierRecordShowsNoBoard) {
+  pllcfg_result r;
+  pllcfg_result_init(&r);
+  r.size = offsetof(pllcfg_result, reference_mhz);
+  ASSERT_EQ(pllcfg_solve("8.13", 4, PLLCFG_PLAN_BEST, &r), PLLCFG_OK);
+  std::memset(&r.board_given, 0xFF, sizeof r.board_given);
+  char text[2048];
+  ASSERT_EQ(pllcfg_format_json(&r, text, sizeof text, nullptr), PLLCFG_OK);
+  EXPECT_EQ(std::string_view(text).find("reference"), std::string_view::npos) << text;
+  ASSERT_EQ(pllcfg_format_report(&r, text, sizeof text, nullptr), PLLCFG_OK);
+  EXPECT_EQ(std::string_view(text).find("Ref="), std::string_view::npos) << text;
+}
+
 // Texts of any length and bytes: the reading is the program's, never a crash.
 TEST(Api, AnyTextIsRead) {
   static const struct {

@@ -40,6 +40,9 @@ bool read_result(const pllcfg_result* given, pllcfg_result& r) {
   r.typed_error_ppm = -1.0;
   if (given->size < FIRST_RESULT_SIZE) return false;
   std::memcpy(&r, given, std::min(given->size, sizeof r));
+  // 1.6's board_given lies in the tail padding of 1.5's record, which a 1.5 program may
+  // leave holding anything: a record too small for the whole board has none.
+  if (given->size < BOARD_RESULT_SIZE) r.board_given = 0;
   return true;
 }
 
