@@ -258,21 +258,31 @@ TEST(BestPlan, OnAnyBoardMatchesTheExhaustiveReference) {
   for (const board_case& b : boards) {
     for (const char* text : frequencies) expect_same_as_reference(text, b);
   }
+  // Where the walk through S meets so many members that it gives up for the narrower
+  // range: x near a fraction of small terms, a narrow window of low f3.
+  expect_same_as_reference("655.060845", {{6549859, 4}, {438, 2}, {4403, 3}});
+  expect_same_as_reference("562.135221", {{4216032, 4}, {4906, 3}, {5359, 3}});
   std::mt19937_64 random(38880);
   std::uniform_real_distribution<double> logarithmic(std::log(0.008), std::log(808.0));
   std::uniform_real_distribution<double> unit(0.0, 1.0);
   for (int n = 0; n < 300; ++n) {
     const std::string text = with_decimals(std::exp(logarithmic(random)), 6);
     // A reference of 6 significant digits or fewer.
-    const double reference = std::exp(logarithmic(random));
+    const double reference = n % 3 == 0 ? std::stod(text) * (1 + 0.001 * unit(random)) *
+                                              (1 + static_cast<int>(unit(random) * 3))
+                                        : std::exp(logarithmic(random));
     int decimals = 5;
     for (double r = reference; r >= 10 && decimals > 0; r /= 10) --decimals;
     const decimal ref{static_cast<std::uint64_t>(std::llround(reference * std::pow(10, decimals))),
                       decimals};
-    if (static_cast<double>(ref.digits) < 8 * std::pow(10, decimals - 3)) continue;
+    if (static_cast<double>(ref.digits) < 8 * std::pow(10, decimals - 3) || reference > 808) continue;
     // A floor from 2 kHz to 2 MHz, and a ceiling 0 to 300 % above it, or none.
-    const double floor_khz = 2 * std::exp(unit(random) * std::log(1000.0));
-    const double ceiling_khz = floor_khz * (1 + 3 * std::pow(unit(random), 3));
+    // Every third: x near a fraction of small terms and a narrow window of low f3, where
+    // the walk through S is long.
+    const bool hard = n % 3 == 0;
+    const double floor_khz = hard ? 2 + 8 * unit(random) : 2 * std::exp(unit(random) * std::log(1000.0));
+    const double ceiling_khz =
+        floor_khz * (1 + (hard ? 0.1 * unit(random) : 3 * std::pow(unit(random), 3)));
     const decimal f3_min{static_cast<std::uint64_t>(std::llround(floor_khz * 1000)), 3};
     const decimal f3_max{n % 4 == 0 ? 0 : static_cast<std::uint64_t>(std::llround(ceiling_khz * 1000)),
                          3};

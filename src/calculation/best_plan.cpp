@@ -30,7 +30,8 @@
 //    solution (c0, e0) of a e - b c = +-1 and the largest t that stays in S. Every
 //    member whose denominator is at most Q2 - Q1 + 1 has a multiple in the q range, and
 //    likewise for p, so the walk is short unless a range is narrow; a range of at most
-//    NARROW_RANGE values is instead walked whole, each with the best value of the other.
+//    NARROW_RANGE values is instead walked whole, each with the best value of the other,
+//    and so is the narrower range where the walk still meets too many members.
 //
 // Every comparison is of integers: errors are compared cross-multiplied, in 128 bits.
 #include "calculation/best_plan.h"
@@ -55,8 +56,8 @@ constexpr std::uint64_t WINDOW_MAX_MHZ = 5670;
 static_assert(WINDOW_MIN_MHZ == OSCILLATOR_MIN_MHZ && WINDOW_MAX_MHZ == OSCILLATOR_MAX_MHZ,
               "one oscillator window for both plans");
 
-// A range of N31 / d or N32 at most this long is walked value by value (fact 4): a few
-// microseconds, and the walk through S would take up to Q2 / this many steps.
+// A range of N31 / d or N32 at most this long is walked value by value (fact 4), a few
+// microseconds; so is the narrower range when the walk through S gives up.
 constexpr std::uint64_t NARROW_RANGE = 512;
 
 // F = digits / scale, scale = 10^decimals.
@@ -322,18 +323,46 @@ bool next_member(const fraction& f, bool down, const box& b, fraction& next) {
 
 // The closest fraction to x / d on one side, from `start` (S's neighbour of x / d on that
 // side) outwards, that has a multiple in the box: that multiple, with its smallest k.
-// Past P1 / Q2 below, or P2 / Q1 above, no member has one.
-bool walk_side(fraction f, bool down, const box& b, fraction& found) {
-  for (;;) {
-    if (f.den == 0 || f.num == 0) return false;
-    if (down ? f.num * b.q_last < b.p_first * f.den : f.num * b.q_first > b.p_last * f.den) {
+// Past P1 / Q2 below, or P2 / Q1 above, no member has one. After the first step, each
+// next member comes from the last two, as in a Farey sequence: the members adjacent to
+// `near` on the far side from `last` are (k near - last) for whole k, and the one in S
+// closest to `near` has the largest k that keeps both terms within S's bounds.
+// Gives up, returning false with `found` {0, 1}, after WALK_LIMIT members: near a
+// fraction of small terms S can be dense enough for a long walk, where going through the
+// narrower range value by value costs less.
+constexpr int WALK_LIMIT = 2 * static_cast<int>(NARROW_RANGE);
+
+bool walk_side(const fraction& start, bool down, const box& b, fraction& found) {
+  fraction last{0, 0}, near = start;
+  found = {0, 0};
+  for (int steps = 0;; ++steps) {
+    if (steps == WALK_LIMIT) {
+      found = {0, 1};
       return false;
     }
-    if (const std::uint64_t k = first_multiple(f, b); k != 0) {
-      found = {k * f.num, k * f.den};
+    if (near.den == 0 || near.num == 0) return false;
+    if (down ? near.num * b.q_last < b.p_first * near.den
+             : near.num * b.q_first > b.p_last * near.den) {
+      return false;
+    }
+    if (const std::uint64_t k = first_multiple(near, b); k != 0) {
+      found = {k * near.num, k * near.den};
       return true;
     }
-    if (!next_member(f, down, b, f)) return false;
+    fraction next;
+    if (last.den == 0) {
+      if (!next_member(near, down, b, next)) return false;
+    } else {
+      // Both terms of k near - last grow with k; the largest k within S, if it leaves a
+      // positive denominator and a numerator of at least 0.
+      std::uint64_t k = (b.q_last + last.den) / near.den;
+      const std::uint64_t by_p = (b.p_last + last.num) / near.num;
+      if (by_p < k) k = by_p;
+      if (k * near.den <= last.den || k * near.num < last.num) return false;
+      next = {k * near.num - last.num, k * near.den - last.den};
+    }
+    last = near;
+    near = next;
   }
 }
 
@@ -349,27 +378,44 @@ void walk_narrow_range(const u128& n, const u128& m, const box& b, fraction side
                                                     : p * kept.den < kept.num * q);
     if (closer) sides[side] = {p, q};
   };
+  // floor(value x steps / over) for steps = first, first + 1, ..., without a division
+  // each: the quotient and remainder grow by those of value / over.
+  struct running_quotient {
+    u128 over, quotient, remainder, step_quotient, step_remainder;
+    running_quotient(const u128& value, const u128& divisor, std::uint64_t first) : over(divisor) {
+      const u128_division at = divide(value * first, divisor), step = divide(value, divisor);
+      quotient = at.quotient, remainder = at.remainder;
+      step_quotient = step.quotient, step_remainder = step.remainder;
+    }
+    std::uint64_t floor() const { return quotient.low; }
+    std::uint64_t ceil() const { return quotient.low + (remainder != u128{} ? 1u : 0u); }
+    void advance() {
+      quotient = quotient + step_quotient;
+      remainder = remainder + step_remainder;
+      if (remainder >= over) {
+        remainder = remainder - over;
+        quotient = quotient + u128{1};
+      }
+    }
+  };
   if (b.q_last - b.q_first <= b.p_last - b.p_first) {
-    // For each q: floor(q n / m) below, the next integer above, each moved into the p range.
-    for (std::uint64_t q = b.q_first; q <= b.q_last; ++q) {
-      const u128_division at = divide(n * q, m);
-      const std::uint64_t floor = at.quotient.low;
-      const std::uint64_t ceil = floor + (at.remainder != u128{} ? 1u : 0u);
-      const std::uint64_t below = floor < b.p_last ? floor : b.p_last;
+    // For each q: floor(q n / m) below, the next integer above, each moved into the p
+    // range. (q n / m is below 2^64: n / m is at most 808 / 0.008 per divider.)
+    running_quotient at(n, m, b.q_first);
+    for (std::uint64_t q = b.q_first; q <= b.q_last; ++q, at.advance()) {
+      const std::uint64_t below = at.floor() < b.p_last ? at.floor() : b.p_last;
       if (below >= b.p_first) keep(0, below, q);
-      const std::uint64_t above = ceil > b.p_first ? ceil : b.p_first;
+      const std::uint64_t above = at.ceil() > b.p_first ? at.ceil() : b.p_first;
       if (above <= b.p_last) keep(1, above, q);
     }
   } else {
     // For each p: p / q <= n / m for q >= p m / n, so the smallest such q below, the
     // largest q <= p m / n above, each moved into the q range.
-    for (std::uint64_t p = b.p_first; p <= b.p_last; ++p) {
-      const u128_division at = divide(m * p, n);
-      const std::uint64_t floor = at.quotient.low;
-      const std::uint64_t ceil = floor + (at.remainder != u128{} ? 1u : 0u);
-      const std::uint64_t below = ceil > b.q_first ? ceil : b.q_first;
+    running_quotient at(m, n, b.p_first);
+    for (std::uint64_t p = b.p_first; p <= b.p_last; ++p, at.advance()) {
+      const std::uint64_t below = at.ceil() > b.q_first ? at.ceil() : b.q_first;
       if (below <= b.q_last) keep(0, p, below);
-      const std::uint64_t above = floor < b.q_last ? floor : b.q_last;
+      const std::uint64_t above = at.floor() < b.q_last ? at.floor() : b.q_last;
       if (above >= b.q_first && above >= 1) keep(1, p, above);
     }
   }
@@ -432,9 +478,12 @@ int best_plan(const exact_mhz& requested, const board& b, divider_plan& plan,
     } else {
       fraction near[2];
       neighbours(n, m, allowed.p_last, allowed.q_last, near[0], near[1]);
+      bool given_up = false;
       for (int side = 0; side < 2; ++side) {
-        if (!walk_side(near[side], side == 0, allowed, sides[side])) sides[side] = {0, 0};
+        walk_side(near[side], side == 0, allowed, sides[side]);
+        given_up = given_up || (sides[side].num == 0 && sides[side].den == 1);
       }
+      if (given_up) walk_narrow_range(n, m, allowed, sides);
     }
     for (const fraction& side : sides) {
       if (side.num == 0 || side.den == 0) continue;
