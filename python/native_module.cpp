@@ -18,6 +18,30 @@ namespace py = pybind11;
 
 namespace {
 
+// The board's texts as the package passes them, None for a default part, and the
+// library's view of them, which points into them.
+struct board_texts {
+  std::string parts[3];
+  pllcfg_board board{sizeof(pllcfg_board), nullptr, 0, nullptr, 0, nullptr, 0};
+  bool given = false;
+
+  explicit board_texts(const py::object& texts) {
+    if (texts.is_none()) return;
+    const auto items = texts.cast<py::tuple>();
+    const char** text[3] = {&board.reference_mhz, &board.f3_min_khz, &board.f3_max_khz};
+    std::size_t* length[3] = {&board.reference_mhz_length, &board.f3_min_khz_length,
+                              &board.f3_max_khz_length};
+    for (std::size_t k = 0; k < 3; ++k) {
+      if (items[k].is_none()) continue;
+      parts[k] = items[k].cast<std::string>();
+      *text[k] = parts[k].data();
+      *length[k] = parts[k].size();
+      given = true;
+    }
+  }
+  const pllcfg_board* get() const { return given ? &board : nullptr; }
+};
+
 // One frequency solved, before any Python object is made of it: the record's pointers
 // point into `text`.
 struct solution {
@@ -26,10 +50,10 @@ struct solution {
   std::string printed, record, warning;
 };
 
-void solve_into(solution& s, bool best) {
+void solve_into(solution& s, bool best, const pllcfg_board* board) {
   pllcfg_result_init(&s.result);
-  pllcfg_solve(s.text.data(), s.text.size(), best ? PLLCFG_PLAN_BEST : PLLCFG_PLAN_CONTRACT,
-               &s.result);
+  pllcfg_solve_board(s.text.data(), s.text.size(),
+                     best ? PLLCFG_PLAN_BEST : PLLCFG_PLAN_CONTRACT, board, &s.result);
   s.printed = formatted(pllcfg_format_report, s.result);
   s.record = formatted(pllcfg_format_json, s.result);
   if (!s.record.empty()) s.record.pop_back();  // the line feed
@@ -69,23 +93,29 @@ py::tuple as_python(const solution& s) {
         r.N2_LS, r.N31, r.N32, r.N33, r.N34, four(r.output_low_speed_dividers),
         four(r.input_range_codes));
   }
+  // The board the record names, or None: (reference, f3 minimum, f3 maximum or None).
+  py::object board = py::none();
+  if (r.board_given != 0) {
+    board = py::make_tuple(r.reference_mhz, r.f3_min_khz,
+                           r.f3_max_khz > 0.0 ? py::object(py::float_(r.f3_max_khz)) : py::none());
+  }
   return py::make_tuple(exit_status, text_of(s.printed.data(), s.printed.size(), "surrogateescape"),
                         text_of(s.record.data(), s.record.size(), "strict"),
-                        text_of(s.warning.data(), s.warning.size(), "replace"), values);
+                        text_of(s.warning.data(), s.warning.size(), "replace"), values, board);
 }
 
 // Below this many frequencies a sweep stays on one thread: starting another costs about
 // as much as solving a few frequencies.
 constexpr std::size_t SHARE_PER_THREAD = 64;
 
-void solve_all(std::vector<solution>& all, bool best) {
+void solve_all(std::vector<solution>& all, bool best, const pllcfg_board* board) {
   const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
   const std::size_t count =
       std::min(cores, std::max<std::size_t>(1, all.size() / SHARE_PER_THREAD));
   // Thread k takes every count-th frequency from k: neighbours in a sweep cost alike, so
   // the shares come out even.
   auto share = [&](std::size_t k) {
-    for (std::size_t i = k; i < all.size(); i += count) solve_into(all[i], best);
+    for (std::size_t i = k; i < all.size(); i += count) solve_into(all[i], best, board);
   };
   std::vector<std::thread> helpers;
   for (std::size_t k = 1; k < count; ++k) helpers.emplace_back(share, k);
@@ -98,29 +128,42 @@ void solve_all(std::vector<solution>& all, bool best) {
 PYBIND11_MODULE(_native, module) {
   module.doc() = "The pllcfg library's calls; use the pllcfg package, which wraps them.";
   module.attr("version") = pllcfg_version_string();
+  // The board, checked once: None, or the program's message refusing it.
+  module.def(
+      "check_board",
+      [](const py::object& texts, bool best) -> py::object {
+        const board_texts board(texts);
+        const pllcfg_status status =
+            pllcfg_check_board(board.get(), best ? PLLCFG_PLAN_BEST : PLLCFG_PLAN_CONTRACT);
+        if (status == PLLCFG_OK) return py::none();
+        return py::str(pllcfg_status_text(status));
+      },
+      py::arg("board"), py::arg("best"));
   module.def(
       "solve",
-      [](py::bytes text, bool best) {
+      [](py::bytes text, bool best, const py::object& texts) {
+        const board_texts board(texts);
         solution s{std::string(text), {}, {}, {}, {}};
         {
           py::gil_scoped_release unlocked;
-          solve_into(s, best);
+          solve_into(s, best, board.get());
         }
         return as_python(s);
       },
-      py::arg("text"), py::arg("best"));
+      py::arg("text"), py::arg("best"), py::arg("board") = py::none());
   module.def(
       "solve_many",
-      [](const py::list& texts, bool best) {
+      [](const py::list& texts, bool best, const py::object& board_parts) {
+        const board_texts board(board_parts);
         std::vector<solution> all(texts.size());
         for (std::size_t i = 0; i < all.size(); ++i) all[i].text = py::cast<std::string>(texts[i]);
         {
           py::gil_scoped_release unlocked;
-          solve_all(all, best);
+          solve_all(all, best, board.get());
         }
         py::list solved(all.size());
         for (std::size_t i = 0; i < all.size(); ++i) solved[i] = as_python(all[i]);
         return solved;
       },
-      py::arg("texts"), py::arg("best"));
+      py::arg("texts"), py::arg("best"), py::arg("board") = py::none());
 }

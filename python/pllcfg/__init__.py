@@ -31,6 +31,7 @@ except ImportError as error:  # pragma: no cover - what a user sees, not a test
 __version__: str = _native.version
 
 __all__ = [
+    "BoardError",
     "Error",
     "Frequency",
     "FrequencyError",
@@ -80,7 +81,14 @@ class FrequencyError(Error, ValueError):
 
 
 class NoSolutionError(Error):
-    """The register contract's walk finds no divider set (status 1); the best plan has one."""
+    """The register contract's walk finds no divider set (status 1), or the best plan none
+    in the board's f3 window; on the default board the best plan always has one."""
+
+
+class BoardError(Error, ValueError):
+    """A board refused before any frequency is read (status 2): a reference, f3 minimum
+    or maximum that is no plain decimal or out of range, a window whose minimum is above
+    its maximum, or a board given to the contract's plan."""
 
 
 class UnreadTextWarning(UserWarning):
@@ -128,6 +136,11 @@ class Record:
     report: str = dataclasses.field(repr=False)
     #: The ``--json`` record line, without its line feed.
     json: str = dataclasses.field(repr=False)
+    #: The board the best plan was chosen on, when one was given: input 2's frequency
+    #: (MHz) and the f3 window (kHz; no maximum is None); None otherwise.
+    reference_mhz: Optional[float] = None
+    f3_min_khz: Optional[float] = None
+    f3_max_khz: Optional[float] = None
 
     def as_dict(self) -> dict[str, Any]:
         """The ``--json`` record the program prints for this frequency."""
@@ -181,39 +194,70 @@ def _is_best(plan: Plan) -> bool:
     return plan == "best"
 
 
-def _record_of(solved: Tuple[int, str, str, str, Optional[tuple]], plan: Plan) -> Record:
-    exit_status, report, line, warning, values = solved
+def _board_of(plan: Plan, reference: Optional[Frequency], f3_min_khz: Optional[Frequency],
+              f3_max_khz: Optional[Frequency]) -> Optional[Tuple[Optional[bytes], ...]]:
+    """The board's texts for the native half, read as a frequency is; None when no part
+    is given. A board refused raises BoardError, before any frequency is solved."""
+    parts = (reference, f3_min_khz, f3_max_khz)
+    if all(part is None for part in parts):
+        return None
+    board = tuple(None if part is None else _text_of(part) for part in parts)
+    refused = _native.check_board(board, _is_best(plan))
+    if refused is not None:
+        raise BoardError({"argument": "", "status": 2, "error": refused}, "")
+    return board
+
+
+def _record_of(solved: Tuple[int, str, str, str, Optional[tuple], Optional[tuple]],
+               plan: Plan) -> Record:
+    exit_status, report, line, warning, values, board = solved
     if values is None:
         raise (NoSolutionError if exit_status == 1 else FrequencyError)(json.loads(line), report)
     if warning:
         warnings.warn(warning, UnreadTextWarning, stacklevel=3)
     # The record's values in the Record's order, made by the native half from the
     # library's own record: no JSON to read back.
-    return Record(*values, plan, report, line)
+    return Record(*values, plan, report, line, *(board or ()))
 
 
-def solve(frequency: Frequency, plan: Plan = "contract") -> Record:
+def solve(frequency: Frequency, plan: Plan = "contract", *,
+          reference: Optional[Frequency] = None, f3_min_khz: Optional[Frequency] = None,
+          f3_max_khz: Optional[Frequency] = None) -> Record:
     """Solves one frequency in MHz as ``pllcfg F`` (or ``pllcfg --best F``) does.
 
+    For the best plan, ``reference`` (input 2's frequency in MHz), ``f3_min_khz`` and
+    ``f3_max_khz`` set the board as ``--ref``, ``--f3-min`` and ``--f3-max`` do: each a
+    str, int, float or Decimal read as the frequency is, a plain decimal.
+
     Raises FrequencyError (also a ValueError) for a text that is no number or out of
-    range, NoSolutionError where the contract's walk finds no divider set, each with the
-    program's message and status; warns with UnreadTextWarning, as the program does, when
-    text after the number was not read. The calculation runs without the GIL.
+    range, NoSolutionError where the contract's walk, or the best plan in the board's
+    window, finds no divider set, BoardError (also a ValueError) for a board refused,
+    each with the program's message and status; warns with UnreadTextWarning, as the
+    program does, when text after the number was not read. The calculation runs
+    without the GIL.
     """
     best = _is_best(plan)
-    return _record_of(_native.solve(_text_of(frequency), best), plan)
+    board = _board_of(plan, reference, f3_min_khz, f3_max_khz)
+    return _record_of(_native.solve(_text_of(frequency), best, board), plan)
 
 
 @overload
 def solve_many(frequencies: Iterable[Frequency], plan: Plan = ...,
-               *, errors: Literal["raise"] = ...) -> List[Record]: ...
+               *, errors: Literal["raise"] = ..., reference: Optional[Frequency] = ...,
+               f3_min_khz: Optional[Frequency] = ...,
+               f3_max_khz: Optional[Frequency] = ...) -> List[Record]: ...
 @overload
 def solve_many(frequencies: Iterable[Frequency], plan: Plan = ...,
-               *, errors: Literal["return"]) -> List[Union[Record, Error]]: ...
+               *, errors: Literal["return"], reference: Optional[Frequency] = ...,
+               f3_min_khz: Optional[Frequency] = ...,
+               f3_max_khz: Optional[Frequency] = ...) -> List[Union[Record, Error]]: ...
 def solve_many(frequencies: Iterable[Frequency], plan: Plan = "contract",
-               *, errors: Literal["raise", "return"] = "raise") -> List[Any]:
+               *, errors: Literal["raise", "return"] = "raise",
+               reference: Optional[Frequency] = None, f3_min_khz: Optional[Frequency] = None,
+               f3_max_khz: Optional[Frequency] = None) -> List[Any]:
     """Solves every frequency, in order, in one call without the GIL, spread over the
-    machine's cores: for sweeps.
+    machine's cores: for sweeps. The board, as for ``solve``, is the whole sweep's: one
+    refused raises BoardError whatever ``errors`` says.
 
     With ``errors="raise"`` the first frequency that fails raises its Error, as
     ``solve`` would; with ``errors="return"`` its Error takes its place in the list.
@@ -224,8 +268,9 @@ def solve_many(frequencies: Iterable[Frequency], plan: Plan = "contract",
         # One text is not a sweep of its characters.
         raise TypeError("solve_many takes an iterable of frequencies; solve takes one")
     best = _is_best(plan)
+    board = _board_of(plan, reference, f3_min_khz, f3_max_khz)
     records: List[Any] = []
-    for solved in _native.solve_many([_text_of(f) for f in frequencies], best):
+    for solved in _native.solve_many([_text_of(f) for f in frequencies], best, board):
         try:
             records.append(_record_of(solved, plan))
         except Error as error:

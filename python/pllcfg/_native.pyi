@@ -1,9 +1,14 @@
-from typing import List, Tuple
+from typing import List, Optional, Tuple
 
-# Exit status, printed text, --json record line and warning, as bytes.
-_Solved = Tuple[int, bytes, bytes, bytes]
+# A board's texts: input 2's frequency, the f3 window's minimum and maximum, each None
+# for its default.
+_Board = Optional[Tuple[Optional[bytes], Optional[bytes], Optional[bytes]]]
+# Exit status, printed text, --json record line, warning, the Record's values (None for
+# a status other than 0) and the board the record names (None when none was given).
+_Solved = Tuple[int, str, str, str, Optional[tuple], Optional[tuple]]
 
 version: str
 
-def solve(text: bytes, best: bool) -> _Solved: ...
-def solve_many(texts: List[bytes], best: bool) -> List[_Solved]: ...
+def check_board(board: _Board, best: bool) -> Optional[str]: ...
+def solve(text: bytes, best: bool, board: _Board = None) -> _Solved: ...
+def solve_many(texts: List[bytes], best: bool, board: _Board = None) -> List[_Solved]: ...

@@ -71,6 +71,56 @@ def test_records_are_the_programs(program, plan):
             assert result.plan == plan
 
 
+# Boards of the best plan, each value in one of the types a frequency may have, and the
+# program's options that say the same.
+BOARDS = [
+    {"reference": "25"},
+    {"reference": decimal.Decimal("38.88"), "f3_min_khz": 100, "f3_max_khz": 200.0},
+    {"f3_min_khz": "9000"},
+    {"f3_max_khz": 3},
+]
+BOARD_OPTIONS = {"reference": "--ref", "f3_min_khz": "--f3-min", "f3_max_khz": "--f3-max"}
+
+
+def board_words(board):
+    return [word for name, value in board.items() for word in (BOARD_OPTIONS[name], str(value))]
+
+
+@pytest.mark.parametrize("board", BOARDS)
+def test_records_on_a_board_are_the_programs(program, board):
+    lines = subprocess.run([program, "--json", "--best", *board_words(board), *ARGUMENTS],
+                           capture_output=True, check=False).stdout.splitlines()
+    assert len(lines) == len(ARGUMENTS)
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore", pllcfg.UnreadTextWarning)
+        many = pllcfg.solve_many(ARGUMENTS, "best", errors="return", **board)
+    for argument, line, result in zip(ARGUMENTS, lines, many):
+        assert result.as_dict() == json.loads(line), argument
+        if isinstance(result, pllcfg.Record):
+            for name in ("reference_mhz", "f3_min_khz", "f3_max_khz"):
+                assert getattr(result, name) == json.loads(line)[name], name
+
+
+@pytest.mark.parametrize("board", [
+    {"reference": "abc"}, {"reference": "25MHz"}, {"reference": ""}, {"reference": 0},
+    {"reference": 900}, {"reference": -25}, {"f3_min_khz": 1.5},
+    {"f3_min_khz": 200, "f3_max_khz": 100}, {"f3_max_khz": "x"},
+])
+def test_a_board_refused_raises_the_programs_message(program, board):
+    run = subprocess.run([program, "--best", *board_words(board), "8.13"],
+                         capture_output=True, check=False, text=True)
+    with pytest.raises(pllcfg.BoardError) as caught:
+        pllcfg.solve("8.13", plan="best", **board)
+    assert run.returncode == caught.value.status == 2
+    assert run.stdout == ""
+    assert run.stderr.startswith("pllcfg: " + caught.value.message + "\n")
+    # The board is the sweep's: refused whatever errors says, and for the contract too.
+    with pytest.raises(pllcfg.BoardError):
+        pllcfg.solve_many(["8.13"], "best", errors="return", **board)
+    with pytest.raises(pllcfg.BoardError, match="need --best"):
+        pllcfg.solve("8.13", reference=25)
+
+
 @pytest.mark.parametrize("plan", PLANS)
 def test_reports_and_statuses_are_the_programs(program, plan):
     for argument in ARGUMENTS:
