@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace pllcfg {
@@ -151,7 +152,9 @@ float nearest_float(const char* digits, int count, std::int64_t exponent) {
     const auto biased = static_cast<std::uint32_t>(lowest + (FLOAT_BITS - 1) + LARGEST_EXPONENT);
     bits = (biased << (FLOAT_BITS - 1)) | (bits & ((1u << (FLOAT_BITS - 1)) - 1));
   }
-  return std::bit_cast<float>(bits);
+  float value;  // std::bit_cast, which emscripten's C++ library lacks
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
 }
 
 }  // namespace pllcfg

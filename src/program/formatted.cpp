@@ -15,12 +15,16 @@ std::string formatted(format_call format, const pllcfg_result& result) {
   return std::string(longer.data(), length);
 }
 
-program_texts program_texts_for(const char* text, std::size_t length, pllcfg_plan plan) {
+program_texts program_texts_for(const char* text, std::size_t length, pllcfg_plan plan,
+                                const pllcfg_board* board) {
   pllcfg_result result;
   pllcfg_result_init(&result);
-  pllcfg_solve(text, length, plan, &result);
-  program_texts texts{pllcfg_exit_status(result.status), formatted(pllcfg_format_report, result),
-                      unread_warning(result), formatted(pllcfg_format_json, result)};
+  pllcfg_solve_board(text, length, plan, board, &result);
+  const bool board_refused = pllcfg_check_board(board, plan) != PLLCFG_OK;
+  program_texts texts{pllcfg_exit_status(result.status),
+                      board_refused ? std::string() : formatted(pllcfg_format_report, result),
+                      board_refused ? "pllcfg: " + std::string(result.message) : unread_warning(result),
+                      formatted(pllcfg_format_json, result)};
   if (!texts.record.empty() && texts.record.back() == '\n') texts.record.pop_back();
   return texts;
 }

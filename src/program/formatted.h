@@ -13,13 +13,15 @@ using format_call = pllcfg_status (*)(const pllcfg_result*, char*, std::size_t, 
 // byte) gets one from the heap. Empty when the call refuses the result.
 std::string formatted(format_call format, const pllcfg_result& result);
 
-// What the program gives for one frequency text with `plan`, as `pllcfg [--best] TEXT`
-// and `pllcfg --json [--best] TEXT` do: for the front ends that hand the texts to
-// another language (the Python module, the JavaScript module).
+// What the program gives for one frequency text with `plan` (and `board`), as `pllcfg
+// [--best [board]] TEXT` and `pllcfg --json [--best [board]] TEXT` do: for the front ends
+// that hand the texts to another language (the JavaScript module). A board refused
+// prints nothing on standard output, and its message on standard error.
 struct program_texts {
   int exit_status;
   std::string printed;  // on standard output: the report or message, CR LF line ends
   std::string warning;  // on standard error, without its line feed; empty when all was read
   std::string record;   // the --json record, without its line feed
 };
-program_texts program_texts_for(const char* text, std::size_t length, pllcfg_plan plan);
+program_texts program_texts_for(const char* text, std::size_t length, pllcfg_plan plan,
+                                const pllcfg_board* board = nullptr);

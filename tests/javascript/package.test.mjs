@@ -57,6 +57,40 @@ test("printed texts, warnings and statuses are the program's", () => {
   }
 });
 
+// Boards of the best plan, with the program's options that say the same.
+const boards = [
+  { reference: "25" },
+  { reference: 38.88, f3_min_khz: 100, f3_max_khz: 200n },
+  { f3_min_khz: "9000" },
+  { f3_max_khz: 3 },
+];
+const boardNames = { reference: "--ref", f3_min_khz: "--f3-min", f3_max_khz: "--f3-max" };
+const boardWords = (board) => Object.entries(board).flatMap(([name, value]) => [boardNames[name], String(value)]);
+
+test("on a board, records, texts and statuses are the program's", () => {
+  for (const board of boards) {
+    const lines = programRun(["--json", "--best", ...boardWords(board), ...texts]).stdout.split(/(?<=\n)/);
+    assert.equal(lines.length, texts.length);
+    texts.forEach((text, i) => {
+      const got = run(text, { plan: "best", ...board });
+      const name = `${boardWords(board).join(" ")} ${JSON.stringify(text)}`;
+      assert.equal(got.record, lines[i], name);
+      const expected = programRun(["--best", ...boardWords(board), text]);
+      assert.equal(got.printed, expected.stdout, name);
+      assert.equal(got.status, expected.status, name);
+    });
+  }
+  for (const board of [{ reference: "abc" }, { reference: 900 }, { f3_min_khz: 1.5 },
+    { f3_min_khz: 200, f3_max_khz: 100 }]) {
+    const expected = programRun(["--best", ...boardWords(board), "8.13"]);
+    assert.equal(expected.status, 2);
+    assert.throws(() => solve("8.13", { plan: "best", ...board }), (error) =>
+      error instanceof PllcfgError && error.status === 2 && error.printed === "" &&
+      expected.stderr.startsWith(`pllcfg: ${error.message}\n`));
+  }
+  assert.throws(() => solve("8.13", { reference: 25 }), (error) => error.status === 2);
+});
+
 test("a number is read as its shortest decimal text", () => {
   for (const [number, text] of [[8.13, "8.13"], [100, "100"], [100n, "100"], [761.899536, "761.899536"]]) {
     for (const plan of plans) assert.deepEqual(solve(number, { plan }), solve(text, { plan }));
@@ -108,8 +142,14 @@ test("the declarations name every field a record has", () => {
   const errorRecord = fields(declared("PllcfgErrorRecord"));
   for (const plan of plans) {
     for (const name of Object.keys(solve("8.13 MHz", { plan }))) assert.ok(record.has(name), `${plan}: ${name}`);
+    for (const name of Object.keys(solve("8.13", { plan: "best", reference: 25 }))) {
+      assert.ok(record.has(name), `on a board: ${name}`);
+    }
     for (const name of Object.keys(JSON.parse(run("1e9 MHz", { plan }).record))) {
       assert.ok(errorRecord.has(name), `${plan}, refused: ${name}`);
+    }
+    for (const name of Object.keys(JSON.parse(run("1e9", { plan: "best", reference: 25 }).record))) {
+      assert.ok(errorRecord.has(name), `on a board, refused: ${name}`);
     }
   }
 });

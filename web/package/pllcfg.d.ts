@@ -4,13 +4,20 @@
  *  `pllcfg --best F`, the valid divider set whose input 2 comes closest to F as typed. */
 export type Plan = "contract" | "best";
 
-export interface Options {
-  plan?: Plan;
-}
-
 /** A frequency in MHz: a string read exactly as the program reads its argument, or a
  *  number taken as its shortest decimal text. */
 export type Frequency = string | number | bigint;
+
+export interface Options {
+  plan?: Plan;
+  /** With plan "best": the board, as --ref, --f3-min and --f3-max. Input 2's frequency
+   *  in MHz (0.008 to 808, default 114.285) and the window both phase detectors' f3
+   *  must lie in, in kHz (from 2, the default, to none); each a plain decimal, read as
+   *  a frequency is. A board refused throws PllcfgError with status 2. */
+  reference?: Frequency;
+  f3_min_khz?: Frequency;
+  f3_max_khz?: Frequency;
+}
 
 /** The `--json` record the program prints for a frequency it solves, and its report.
  *  Frequencies in MHz, f3 and LBW in kHz, errors in ppm. */
@@ -19,6 +26,11 @@ export interface PllcfgRecord {
   readonly status: 0;
   /** "best" in the best plan's records; absent for the contract's plan. */
   readonly plan?: "best";
+  /** The board the plan was chosen on, when one was given: input 2's frequency (MHz)
+   *  and the f3 window (kHz; null for no maximum). */
+  readonly reference_mhz?: number;
+  readonly f3_min_khz?: number;
+  readonly f3_max_khz?: number | null;
   /** The text after the number that was not read; absent when there is none. */
   readonly unread?: string;
   readonly frequency_mhz: number;
@@ -55,6 +67,9 @@ export interface PllcfgErrorRecord {
   argument: string;
   status: 1 | 2;
   plan?: "best";
+  reference_mhz?: number;
+  f3_min_khz?: number;
+  f3_max_khz?: number | null;
   unread?: string;
   error: string;
 }

@@ -18,8 +18,9 @@ export class PllcfgError extends Error {
   constructor(record, printed) {
     super(record.error);
     this.name = "PllcfgError";
-    /** The program's exit status: 1 where the contract's walk finds no divider set, 2 for
-     *  text that is no number or out of range. */
+    /** The program's exit status: 1 where the contract's walk (or the best plan in its
+     *  board's window) finds no divider set, 2 for text that is no number or out of
+     *  range, and for a board refused. */
     this.status = record.status;
     /** The --json record, with its "error" field. */
     this.record = record;
@@ -47,6 +48,9 @@ function isBest(options) {
   return plan === "best";
 }
 
+// The options that set the best plan's board, as --ref, --f3-min and --f3-max.
+const BOARD_PARTS = ["reference", "f3_min_khz", "f3_max_khz"];
+
 // Room for the texts of a short frequency text; a longer one asks again for what it needs.
 const FIRST_CAPACITY = 8192;
 
@@ -58,7 +62,8 @@ function allocate(bytes) {
 
 /**
  * What the program does for one frequency, as `pllcfg F` (or `pllcfg --best F` with
- * { plan: "best" }) and `pllcfg --json [--best] F`: { status, printed, warning, record },
+ * { plan: "best" }, and its board with reference, f3_min_khz and f3_max_khz, as --ref,
+ * --f3-min and --f3-max) and `pllcfg --json [--best] F`: { status, printed, warning, record },
  * the exit status, the text on standard output (CR LF line ends included), the warning on
  * standard error without its line feed ("" when the whole text was read), and the --json
  * line with its line feed. Never throws for any text.
@@ -66,20 +71,33 @@ function allocate(bytes) {
 export function run(frequency, options) {
   const input = encoder.encode(textOf(frequency));
   const best = isBest(options) ? 1 : 0;
+  // The board's parts, each read as a frequency is: the option's text, or none.
+  const parts = BOARD_PARTS.map((name) =>
+    options?.[name] === undefined ? null : encoder.encode(textOf(options[name])));
   const text = allocate(input.length);
   const lengths = allocate(12);
+  const board = allocate(24);
+  const held = [];
   let capacity = FIRST_CAPACITY;
   let out = allocate(capacity);
   try {
     native.HEAPU8.set(input, text);
-    let status = native._js_solve(text, input.length, best, out, capacity, lengths);
+    parts.forEach((part, k) => {
+      const at = part === null ? 0 : allocate(part.length);
+      if (part !== null) {
+        held.push(at);
+        native.HEAPU8.set(part, at);
+      }
+      native.HEAPU32.set([at, part === null ? 0 : part.length], (board >> 2) + 2 * k);
+    });
+    let status = native._js_solve(text, input.length, best, board, out, capacity, lengths);
     if (status < 0) {
       const [a, b, c] = native.HEAPU32.subarray(lengths >> 2, (lengths >> 2) + 3);
       native._free(out);
       out = 0;
       capacity = a + b + c;
       out = allocate(capacity);
-      status = native._js_solve(text, input.length, best, out, capacity, lengths);
+      status = native._js_solve(text, input.length, best, board, out, capacity, lengths);
     }
     // Views taken after the calls: memory that grew has a new buffer.
     const [a, b, c] = native.HEAPU32.subarray(lengths >> 2, (lengths >> 2) + 3);
@@ -88,6 +106,8 @@ export function run(frequency, options) {
   } finally {
     native._free(text);
     native._free(lengths);
+    native._free(board);
+    for (const at of held) native._free(at);
     if (out !== 0) native._free(out);
   }
 }
