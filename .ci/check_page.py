@@ -28,7 +28,7 @@ import tempfile
 import urllib.parse
 
 STATUS_OF_CLASS = {"found": 0, "unsolved": 1, "refused": 2}
-PLAN_IDS = ["plan-in1", "plan-out", "plan-n31", "plan-n32", "plan-f3", "plan-lbw",
+PLAN_IDS = ["plan-in1", "plan-in2", "plan-out", "plan-n31", "plan-n32", "plan-f3", "plan-lbw",
             "plan-fosc", "plan-n2", "plan-n1"]
 
 
@@ -81,12 +81,13 @@ PLAN_OPTIONS = {"contract": [], "best": ["--best"]}
 PLAN_NAMES = {"contract": "contract's walk", "best": "best"}
 
 
-def command_line(pllcfg, argument, plan="contract"):
-    """The status, standard output (line ends as the page shows them) and warning."""
-    done = subprocess.run([pllcfg] + PLAN_OPTIONS[plan] + [argument], capture_output=True,
-                          stdin=subprocess.DEVNULL)
+def command_line(pllcfg, argument, plan="contract", board=()):
+    """The status, standard output (line ends as the page shows them) and warning: the
+    first line of standard error, as the page shows a board refused too."""
+    done = subprocess.run([pllcfg] + PLAN_OPTIONS[plan] + list(board) + [argument],
+                          capture_output=True, stdin=subprocess.DEVNULL)
     return (done.returncode, done.stdout.decode("utf-8").replace("\r", ""),
-            done.stderr.decode("utf-8").rstrip("\n"))
+            done.stderr.decode("utf-8").split("\n")[0])
 
 
 def to_precision_3(x):
@@ -133,7 +134,10 @@ def plan_texts(report):
     def value(name, unit=""):
         return re.search(r"(?:^|[ \n])%s=([0-9.]+)%s" % (name, unit), report).group(1)
     freq = value("Freq", "MHz")
-    return [freq + " MHz", freq + " MHz", value("N31"), value("N32"),
+    # Input 2's frequency: the board's, after the report, or the default.
+    reference = re.search(r"(?:^|[ \n])Ref=([0-9.]+)MHz", report)
+    return [freq + " MHz", (reference.group(1) if reference else "114.285") + " MHz",
+            freq + " MHz", value("N31"), value("N32"),
             "f3 = %s kHz" % value("f3", "KHz"), "LBW = %s kHz" % value("LBW", "KHz"),
             value("fosc", "MHz") + " MHz",
             "%s \u00d7 %s = %s" % (value("N2_HS"), value("N2_LS"), value("N2")),
@@ -232,6 +236,11 @@ def check_addresses(page, pllcfg, diagram, user_data_dir):
         ("?f=8.13&plan=best", "8.13"),
         ("?plan=best&f=148%2C5", "148,5"),
         ("?f=0.009053", "0.009053"),
+        # The best plan's board, as its options set it; the contract's plan ignores it.
+        ("?f=155.52&plan=best&ref=38.88&f3min=100&f3max=200", "155.52"),
+        ("?f=8.13&plan=best&f3min=9000", "8.13"),
+        ("?f=8.13&plan=best&ref=25MHz", "8.13"),
+        ("?f=8.13&ref=25", "8.13"),
     ]
     for query, argument in addresses:
         url = "file://" + os.path.abspath(page) + query.replace(" ", "%20")
@@ -244,8 +253,13 @@ def check_addresses(page, pllcfg, diagram, user_data_dir):
                 sys.exit("%s: the page without an argument shows a result" % query)
             continue
         plan = "best" if "plan=best" in query else "contract"
-        status, expected, warning = command_line(pllcfg, argument, plan)
-        line = subprocess.run([pllcfg, "--json"] + PLAN_OPTIONS[plan] + [argument],
+        board = []
+        for name, option in (("ref", "--ref"), ("f3min", "--f3-min"), ("f3max", "--f3-max")):
+            found = re.search("[?&]" + name + "=([^&]*)", query)
+            if found and plan == "best":
+                board += [option, found.group(1)]
+        status, expected, warning = command_line(pllcfg, argument, plan, board)
+        line = subprocess.run([pllcfg, "--json"] + PLAN_OPTIONS[plan] + board + [argument],
                               capture_output=True).stdout.decode("utf-8")
         warning = warning_shown(warning, status, line)
         got_status = STATUS_OF_CLASS.get(shown.attrs["status"].get("class"))
@@ -253,10 +267,11 @@ def check_addresses(page, pllcfg, diagram, user_data_dir):
         if got != (status, expected, warning):
             sys.exit("%s: the page shows %r, the command line %r"
                      % (query, got, (status, expected, warning)))
-        if query == "?f=8.13":
-            drawn = [shown.text[i] for i in PLAN_IDS]
-            if drawn != diagram_texts(diagram):
-                sys.exit("%s shows %r; %s shows %r" % (diagram, diagram_texts(diagram), query, drawn))
+        drawn = [shown.text[i] for i in PLAN_IDS]
+        if query == "?f=8.13" and drawn != diagram_texts(diagram):
+            sys.exit("%s shows %r; %s shows %r" % (diagram, diagram_texts(diagram), query, drawn))
+        if board and status == 0 and drawn != plan_texts(expected):
+            sys.exit("%s: the diagram shows %r for the report's %r" % (query, drawn, plan_texts(expected)))
     print("%d addresses read as the shell would pass them; %s shows the page's 8.13 MHz values"
           % (len(addresses), diagram))
 
