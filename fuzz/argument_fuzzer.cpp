@@ -8,7 +8,11 @@
 // and every solved record a valid divider set. Behind a 4, through the library's calls:
 // the next byte sizes the caller's buffer, the rest is the text, solved in both plans;
 // statuses and lengths agree, nothing is written past what a call promised, and the
-// report is the program's own.
+// report is the program's own. Behind a 5, as --json --best on a board: the first three
+// words (split at each NUL) are --ref, --f3-min and --f3-max (empty: not given), the rest
+// frequencies; a board the library refuses is refused before any line, and every solved
+// record has both phase detectors in the window, the board's values and the text form's
+// status.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -195,6 +199,76 @@ void check_json_arguments(std::string_view data, bool best) {
   check_json_lines(run.out, run.status, &arguments, arguments.size(), best);
 }
 
+// A solved record on a board: its divider products, and both f3 in the window (the
+// record's doubles, each within a rounding of the exact values the library compares).
+void check_board_record(const nlohmann::json& r, const std::string& out) {
+  const std::int64_t n1 = r["N1"], n2 = r["N2"], n31 = r["N31"], n32 = r["N32"];
+  if (n1 != std::int64_t{r["N1_HS"]} * std::int64_t{r["NC1_LS"]} ||
+      n2 != std::int64_t{r["N2_HS"]} * std::int64_t{r["N2_LS"]} || n31 * n1 != n2 || n32 < 1) {
+    fail("board: divider products", out);
+  }
+  const double fosc = r["fosc_mhz"], low = r["f3_min_khz"];
+  if (fosc < 4850.0 || fosc > 5670.0) fail("board: oscillator outside its window", out);
+  const double f3[2] = {r["f3_khz"], 1000.0 * double{r["reference_mhz"]} / static_cast<double>(n32)};
+  constexpr double ROUNDING = 1e-12;
+  for (double f : f3) {
+    if (f < low * (1 - ROUNDING)) fail("board: f3 below the window", out);
+    if (!r["f3_max_khz"].is_null() && f > double{r["f3_max_khz"]} * (1 + ROUNDING)) {
+      fail("board: f3 above the window", out);
+    }
+  }
+}
+
+void check_board_arguments(std::string_view data) {
+  std::vector<std::string> words;
+  for (std::size_t at = 0; at <= data.size() && words.size() < 12;) {
+    const std::size_t end = std::min(data.find('\0', at), data.size());
+    words.emplace_back(data.substr(at, end - at));
+    at = end + 1;
+  }
+  if (words.size() < 4 || words[3].starts_with("--") || words[3] == "-h") return;
+  static const char* const OPTIONS[] = {"--ref", "--f3-min", "--f3-max"};
+  std::vector<const char*> board_words;
+  pllcfg_board board{sizeof board, nullptr, 0, nullptr, 0, nullptr, 0};
+  const char** texts[3] = {&board.reference_mhz, &board.f3_min_khz, &board.f3_max_khz};
+  std::size_t* lengths[3] = {&board.reference_mhz_length, &board.f3_min_khz_length,
+                             &board.f3_max_khz_length};
+  for (int k = 0; k < 3; ++k) {
+    if (words[static_cast<std::size_t>(k)].empty()) continue;
+    board_words.push_back(OPTIONS[k]);
+    board_words.push_back(words[static_cast<std::size_t>(k)].c_str());
+    *texts[k] = words[static_cast<std::size_t>(k)].c_str();
+    *lengths[k] = words[static_cast<std::size_t>(k)].size();
+  }
+  const std::vector<std::string> arguments(words.begin() + 3, words.end());
+  std::vector<const char*> argv = {"pllcfg", "--json", "--best"};
+  argv.insert(argv.end(), board_words.begin(), board_words.end());
+  for (const std::string& a : arguments) argv.push_back(a.c_str());
+  std::string err;
+  const plain_run run = run_captured(argv, &err);
+  if (pllcfg_check_board(&board, PLLCFG_PLAN_BEST) != PLLCFG_OK) {
+    if (run.status != EXIT_USAGE || !run.out.empty() || !err.starts_with("pllcfg: error in option")) {
+      fail("board: a refused board answered", run.out + err);
+    }
+    return;
+  }
+  check_json_lines(run.out, run.status, nullptr, arguments.size());
+  std::size_t line = 0;
+  for (std::size_t at = 0; at < run.out.size(); ++line) {
+    const std::size_t end = run.out.find('\n', at);
+    const auto record = nlohmann::json::parse(run.out.substr(at, end - at), nullptr, false);
+    at = end + 1;
+    if (board_words.empty() != !record.contains("reference_mhz")) fail("board: its fields", run.out);
+    if (record["status"] == 0 && !board_words.empty()) check_board_record(record, run.out);
+    // The text form with the same board gives the same status.
+    std::vector<const char*> text_form = {"pllcfg", "--best"};
+    text_form.insert(text_form.end(), board_words.begin(), board_words.end());
+    text_form.push_back("--");
+    text_form.push_back(arguments[line].c_str());
+    if (run_captured(text_form).status != record["status"]) fail("board: the text form's status", run.out);
+  }
+}
+
 // Standard input as the fuzzer's bytes, handed over in pieces of varying size.
 struct fuzz_input {
   std::string_view rest;
@@ -295,6 +369,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (size > 0 && data[0] == 4) {
     check_api(bytes.substr(1));
+    return 0;
+  }
+  if (size > 0 && data[0] == 5) {
+    check_board_arguments(bytes.substr(1));
     return 0;
   }
   // The platform hands over arguments as C strings: a NUL ends one.
