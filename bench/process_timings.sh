@@ -33,3 +33,9 @@ hyperfine -N --warmup 20 --runs 300 \
   "$bare" "$pllcfg --best 808" "$pllcfg --best 0.008" "$pllcfg --best 0.009411984061186516" \
   "$pllcfg --best 314.863847" "$pllcfg --best 13.416363" \
   "$pllcfg --best 0.008206272967338314137" "$pllcfg --best 806.7787293082734537"
+# The best plan on boards: a typical one, and the slowest that `pllcfg_board_scan` finds
+# (a reference near F, a narrow window of low f3, where the search walks longest).
+hyperfine -N --warmup 20 --runs 300 \
+  "$bare" "$pllcfg --best --ref 38.88 --f3-min 100 --f3-max 200 155.52" \
+  "$pllcfg --best --ref 645.4383 --f3-min 3.242 --f3-max 3.505 645.432669" \
+  "$pllcfg --best --ref 708.4525 --f3-min 2.578 --f3-max 2.801 708.439826"

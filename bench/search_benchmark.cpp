@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <random>
 #include <string>
@@ -138,6 +139,21 @@ void BM_ApiSolve(benchmark::State& state, const char* text, pllcfg_plan plan) {
   }
 }
 
+// The best plan on a board: `options` is "REFERENCE F3_MIN F3_MAX".
+void BM_ApiSolveBoard(benchmark::State& state, const char* text, const char* options) {
+  const std::size_t length = std::string(text).size();
+  char ref[32], low[32], high[32];
+  std::sscanf(options, "%31s %31s %31s", ref, low, high);
+  const pllcfg_board board{sizeof board, ref, std::strlen(ref), low, std::strlen(low),
+                           high, std::strlen(high)};
+  pllcfg_result r;
+  pllcfg_result_init(&r);
+  for (auto _ : state) {
+    pllcfg_solve_board(text, length, PLLCFG_PLAN_BEST, &board, &r);
+    benchmark::DoNotOptimize(r);
+  }
+}
+
 void BM_ApiSolveAndReport(benchmark::State& state, const char* text, pllcfg_plan plan) {
   const std::size_t length = std::string(text).size();
   pllcfg_result r;
@@ -159,6 +175,13 @@ BENCHMARK_CAPTURE(BM_ApiSolve, best_27_3MHz, "27.3", PLLCFG_PLAN_BEST)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_ApiSolve, best_slowest_0_009411984061186516MHz, "0.009411984061186516",
                   PLLCFG_PLAN_BEST)
+    ->Unit(benchmark::kMicrosecond);
+// A typical board, and the slowest pllcfg_board_scan finds: a reference near F, a
+// narrow window of low f3.
+BENCHMARK_CAPTURE(BM_ApiSolveBoard, board_155_52MHz_on_38_88, "155.52", "38.88 100 200")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ApiSolveBoard, board_slowest_645_432669MHz, "645.432669",
+                  "645.4383 3.242 3.505")
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_ApiSolveAndReport, contract_27_3MHz, "27.3", PLLCFG_PLAN_CONTRACT)
     ->Unit(benchmark::kMicrosecond);

@@ -262,6 +262,10 @@ TEST(BestPlan, OnAnyBoardMatchesTheExhaustiveReference) {
   // range: x near a fraction of small terms, a narrow window of low f3.
   expect_same_as_reference("655.060845", {{6549859, 4}, {438, 2}, {4403, 3}});
   expect_same_as_reference("562.135221", {{4216032, 4}, {4906, 3}, {5359, 3}});
+  // Ties: x = 1/2 exactly, reached by every multiple in a wide window (the smallest N31
+  // wins); and x = 1.5 with only 1/1 and 2/1 in the window, equally far on either side.
+  expect_same_as_reference("8.13", {{1626, 2}, {2, 0}, {1000, 0}});
+  expect_same_as_reference("1.5", {{1, 0}, {700, 0}, {1500, 0}});
   std::mt19937_64 random(38880);
   std::uniform_real_distribution<double> logarithmic(std::log(0.008), std::log(808.0));
   std::uniform_real_distribution<double> unit(0.0, 1.0);

@@ -1,0 +1,78 @@
+// The best plan on boards: the slowest of many random ones, timed in-process, to find the
+// cases the benchmark and the whole-process timings measure (docs/speed.md).
+//   pllcfg_board_scan [cases]
+// Three families, a third each: log-uniform frequencies, references and windows of any
+// width (a fifth with no maximum); frequencies above 440 MHz, where several steps of
+// N31 are searched, with references near them and narrow windows of low f3, where the
+// walk through the fractions is longest; and log-uniform everything with windows of
+// less than 1 %. Each case's time is the least of three calls.
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "pllcfg/pllcfg.h"
+
+namespace {
+
+struct timed {
+  double microseconds;
+  std::string command;
+};
+
+std::string decimal(double value, int decimals) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  return text;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int cases = argc > 1 ? std::atoi(argv[1]) : 200000;
+  std::mt19937_64 random(4403);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  auto log_uniform = [&](double low, double high) {
+    return std::exp(std::log(low) + unit(random) * std::log(high / low));
+  };
+  std::vector<timed> all;
+  double total = 0;
+  for (int n = 0; n < cases; ++n) {
+    const int family = n % 3;
+    const double f = family == 1 ? 440 + 368 * unit(random) : log_uniform(0.008, 808);
+    const double reference =
+        family == 1 ? std::min(808.0, f * (1 + 0.001 * unit(random)) / (1 + std::floor(3 * unit(random))))
+                    : log_uniform(0.008, 808);
+    const double low = family == 1 ? 2 + 8 * unit(random) : log_uniform(2, 20000);
+    const double width = family == 0 ? log_uniform(1e-4, 3) : family == 1 ? 0.1 * unit(random) : 0.01 * unit(random);
+    const std::string text = decimal(f, 6), ref = decimal(reference, 4), f3_min = decimal(low, 3),
+                      f3_max = decimal(low * (1 + width), 3);
+    const bool no_maximum = family == 0 && n % 5 == 0;
+    const pllcfg_board board{sizeof board, ref.c_str(), ref.size(), f3_min.c_str(), f3_min.size(),
+                             no_maximum ? nullptr : f3_max.c_str(), f3_max.size()};
+    double best = 1e30;
+    for (int k = 0; k < 3; ++k) {
+      pllcfg_result r;
+      pllcfg_result_init(&r);
+      const auto start = std::chrono::steady_clock::now();
+      pllcfg_solve_board(text.c_str(), text.size(), PLLCFG_PLAN_BEST, &board, &r);
+      const std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - start;
+      best = std::min(best, took.count());
+    }
+    total += best;
+    all.push_back({best, "pllcfg --best --ref " + ref + " --f3-min " + f3_min +
+                             (no_maximum ? "" : " --f3-max " + f3_max) + " " + text});
+  }
+  std::sort(all.begin(), all.end(), [](const timed& a, const timed& b) {
+    return a.microseconds > b.microseconds;
+  });
+  std::printf("%d boards: mean %.2f us; the slowest:\n", cases, total / cases);
+  for (std::size_t k = 0; k < 10 && k < all.size(); ++k) {
+    std::printf("%9.1f us  %s\n", all[k].microseconds, all[k].command.c_str());
+  }
+}
