@@ -358,8 +358,22 @@ document.getElementById('frame').addEventListener('load', function () {
   var contract = d.querySelector('input[name=plan][value=contract]');
   contract.checked = true;
   contract.dispatchEvent(new w.Event('change', {bubbles: true}));
+  var after_contract = w.location.search;
+  // The board answers as it is typed: the best plan, its errors and the address.
+  best.checked = true;
+  best.dispatchEvent(new w.Event('change', {bubbles: true}));
+  var board = [];
+  [['ref', '25'], ['f3min', '9000'], ['f3min', '']].forEach(function (typed) {
+    var field = d.getElementById(typed[0]);
+    field.value = typed[1];
+    field.dispatchEvent(new w.Event('input', {bubbles: true}));
+    board.push([w.location.search, d.getElementById('status').className,
+                d.getElementById('report').textContent.split('\\n').pop() ||
+                d.getElementById('report').textContent.split('\\n').slice(-2)[0],
+                d.getElementById('compare').textContent.indexOf('best: no solution') >= 0]);
+  });
   document.getElementById('check-narrow').textContent = JSON.stringify(
-      {plans: seen, address_after_switch: [after_best, w.location.search]});
+      {plans: seen, address_after_switch: [after_best, after_contract], board: board});
 });
 </script>
 </body></html>
@@ -392,6 +406,16 @@ def check_narrow_screen(page, user_data_dir):
             sys.exit("a text's contrast is %.2f:1, below 4.5:1" % s["lowest_contrast"])
     if checked["address_after_switch"] != ["?f=8.13&plan=best", "?f=8.13"]:
         sys.exit("switching the plan leaves the address at %r" % checked["address_after_switch"])
+    typed = [
+        ["?f=8.13&plan=best&ref=25", "found", "Ref=25MHz f3min=2KHz f3max=none", False],
+        ["?f=8.13&plan=best&ref=25&f3min=9000", "unsolved",
+         "No plan in this window for freq 8.13 MHz: f3 from 9000 kHz up, input 2 at 25 MHz", True],
+        ["?f=8.13&plan=best&ref=25", "found", "Ref=25MHz f3min=2KHz f3max=none", False],
+    ]
+    if checked["board"] != typed:
+        sys.exit("typing the board gives %r, not %r" % (checked["board"], typed))
+    print("the board's fields answer as they are typed: the best plan, its status and the "
+          "address")
     print("at 375 px the page fits, the report wraps in its box, labels stay with their radio "
           "buttons, the diagram's smallest label is %.1f px with a scroll cue, the lowest text "
           "contrast is %.1f:1, and a plan switch rewrites the address"
