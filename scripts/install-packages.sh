@@ -35,8 +35,10 @@ packages_for() {
     # conflicts with the cross compilers), Clang with libc++, and libabigail's tools.
     seal) echo "$(packages_for test) dpkg-dev g++-12-multilib qemu-user clang libc++-14-dev" \
       libc++abi-14-dev abigail-tools python3 ;;
+    # npm only where there is none: a Node.js from elsewhere brings its own, with which
+    # Debian's npm package conflicts.
     release) echo "$(packages_for build) git dpkg-dev g++-aarch64-linux-gnu" \
-      g++-mingw-w64-x86-64-posix emscripten \
+      g++-mingw-w64-x86-64-posix emscripten "$(command -v npm >/dev/null || echo npm)" \
       "$(packages_for python | sed 's/python3-pytest//')" ;;
     # The release, and each of its files run where a user would put it: the static
     # programs alone in an empty root (aarch64 under a static qemu), the Windows one

@@ -1,18 +1,20 @@
 #!/bin/sh
-# Builds every file of a release into dist/, with SHA256SUMS over them:
-#   pllcfg-V.tar.gz                       the source, in a folder pllcfg-V/
+# Builds every file of a release into dist/, one flat folder of distinct names, with
+# SHA256SUMS over them:
+#   pllcfg-V-source.tar.gz                the source, in a folder pllcfg-V/
 #   pllcfg-V-linux-x86_64.tar.gz          the program linked statically in full, with its
 #   pllcfg-V-linux-aarch64.tar.gz           licence and manual page: runs on any Linux
 #   pllcfg-V-windows-x86_64.zip           pllcfg.exe, its licence and a short readme
 #   pllcfg_V_amd64.deb, libpllcfg1_V_amd64.deb, libpllcfg-dev_V_amd64.deb
-#   pllcfg-V.tar.gz and pllcfg-V-cp311-cp311-linux_x86_64.whl under python/  (sdist, wheel)
+#   pllcfg-V.tar.gz, pllcfg-V-cp311-cp311-linux_x86_64.whl   Python's sdist and wheel
 #   pllcfg-V.tgz                          the npm package
 #   pllcfg-V.html                         the page that works offline
 # Run it in a clean clone on Debian 12 (sh scripts/release.sh); it installs what it
 # needs. The files are the same bytes from any clone of the same commit, at any path and
 # at any time: every time stamp is the commit's (SOURCE_DATE_EPOCH), the build's paths
 # are mapped out of what is compiled, and archives hold their entries in name order,
-# owned by root.
+# owned by root. Everything is built in build-release/; dist/ is replaced only once every
+# file is made, so a run that fails leaves the last good release as it was.
 set -eu
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -29,17 +31,17 @@ SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
 export SOURCE_DATE_EPOCH TZ=UTC LC_ALL=C.UTF-8
 umask 022
 jobs=$(nproc)
-dist=$root/dist
 work=$root/build-release
-rm -rf "$dist" "$work"
-mkdir -p "$dist/python" "$work"
+dist=$work/dist
+rm -rf "$work"
+mkdir -p "$dist"
 archive() { /usr/bin/python3 scripts/reproducible_archive.py "$@"; }
 # Compiled code names no folder of this clone: its sources and build folders lie in it.
 map="-ffile-prefix-map=$root=."
 step() { printf '\n== %s\n' "$*"; }
 
 step "the source"
-git archive --format=tar --prefix="pllcfg-$version/" HEAD | gzip -9n >"$dist/pllcfg-$version.tar.gz"
+git archive --format=tar --prefix="pllcfg-$version/" HEAD | gzip -9n >"$dist/pllcfg-$version-source.tar.gz"
 
 # One build for the PC: the Debian packages and the standalone program from the same
 # objects.
@@ -91,12 +93,16 @@ step "Python: the source distribution, and the wheel built from it"
 # The wheel is built from the unpacked source distribution, in a temporary folder of its
 # own, whose name a Release build keeps nowhere: no debug information, no assertion texts
 # (two builds, each in a folder of another name, gave the same module).
-(cd python && /usr/bin/python3 -m build --no-isolation --outdir "$dist/python" . \
+(cd python && /usr/bin/python3 -m build --no-isolation --outdir "$work/python" . \
   >"$work/python-build.log" 2>&1) ||
   { tail -30 "$work/python-build.log"; exit 1; }
 rm -rf python/build python/*.egg-info
-archive again "$dist"/python/*
+archive again "$work"/python/*
+mv "$work"/python/* "$dist/"
 
 step "SHA256SUMS"
 (cd "$dist" && find . -type f ! -name SHA256SUMS | sed 's|^\./||' | sort | xargs sha256sum >SHA256SUMS)
-cat "$dist/SHA256SUMS"
+# Every file made: now the release takes the place of the last one.
+rm -rf "$root/dist"
+mv "$dist" "$root/dist"
+cat "$root/dist/SHA256SUMS"
