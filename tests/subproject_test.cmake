@@ -1,8 +1,9 @@
 # pllcfg taken in by a parent build, add_subdirectory and FetchContent alike
 # (tests/subproject): the parent links pllcfg::pllcfg and pllcfg::pllcfg_static and runs
-# both, and pllcfg leaves the rest of the parent alone: no test in its ctest, no build
-# type or install folder in its cache, no compile flag on its sources, no package
-# target, nothing in its install.
+# both, and its installed program starts (pllcfg::pllcfg is the static library, and no
+# shared one is built); pllcfg leaves the rest of the parent alone: no test in its ctest,
+# no build type, install folder or project version in its cache, no compile flag on its
+# sources, no package target, nothing in its install but the parent's program.
 # cmake -DSOURCE_DIR=... -DWORK=... -DC_COMPILER=... -P subproject_test.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/run_or_fail.cmake)
 
@@ -42,8 +43,21 @@ foreach(taken_in_by add_subdirectory FetchContent)
   endif()
   run("${CMAKE_COMMAND}" --install "${build}" --prefix "${build}/installed")
   file(GLOB_RECURSE installed RELATIVE "${build}/installed" "${build}/installed/*")
-  if(NOT installed STREQUAL "bin/consumer_on_pllcfg_static")
+  if(NOT installed STREQUAL "bin/consumer_on_pllcfg")
     string(APPEND faults "\n  the parent's install holds ${installed}")
+  endif()
+  execute_process(COMMAND "${build}/installed/bin/consumer_on_pllcfg" RESULT_VARIABLE status
+                  OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT status EQUAL 0)
+    string(APPEND faults "\n  the parent's installed program does not run: ${err}")
+  endif()
+  file(GLOB_RECURSE shared RELATIVE "${build}" "${build}/libpllcfg.so*")
+  if(shared)
+    string(APPEND faults "\n  a shared library the parent does not link was built: ${shared}")
+  endif()
+  file(READ "${build}/project-version.txt" version)
+  if(NOT version STREQUAL "")
+    string(APPEND faults "\n  the parent's CMAKE_PROJECT_VERSION is pllcfg's ${version}")
   endif()
   if(faults)
     message(FATAL_ERROR "pllcfg taken in by ${taken_in_by}:${faults}")
