@@ -20,6 +20,19 @@ NATIVE_SOURCES = ["CMakeLists.txt", "LICENSE", "cmake", "include", "src",
                   "python/CMakeLists.txt", "python/native_module.cpp"]
 
 
+def native_files():
+    """The files of NATIVE_SOURCES, relative to the project: in a checkout, those git
+    tracks, so that no untracked file goes in; in a source distribution, all it holds."""
+    if (PROJECT / ".git").exists():
+        listed = subprocess.run(["git", "-C", str(PROJECT), "ls-files", "-z", "--", *NATIVE_SOURCES],
+                                check=True, capture_output=True).stdout.decode()
+        return sorted(name for name in listed.split("\0") if name)
+    return sorted(str(path.relative_to(PROJECT)) for name in NATIVE_SOURCES
+                  for path in ([PROJECT / name] if (PROJECT / name).is_file()
+                               else (PROJECT / name).rglob("*"))
+                  if path.is_file())
+
+
 def version():
     """The version, from the one place it is set: the library's public header."""
     header = (PROJECT / "include" / "pllcfg" / "pllcfg.h").read_text()
@@ -55,13 +68,10 @@ class SourceWithNative(sdist):
     def make_release_tree(self, base_dir, files):
         super().make_release_tree(base_dir, files)
         base = pathlib.Path(base_dir)
-        for name in NATIVE_SOURCES:
+        for name in native_files():
             source, target = PROJECT / name, base / "native" / name
             target.parent.mkdir(parents=True, exist_ok=True)
-            if source.is_dir():
-                shutil.copytree(source, target)
-            else:
-                shutil.copy2(source, target)
+            shutil.copy2(source, target)
         (base / "LICENSE").unlink(missing_ok=True)
         shutil.copy2(PROJECT / "LICENSE", base / "LICENSE")
 

@@ -18,8 +18,12 @@
 set -eu
 cd "$(dirname "$0")/.."
 root=$PWD
-if [ -n "$(git status --porcelain --untracked-files=no)" ]; then
-  echo "release.sh: the work tree has changes; a release is built from a commit" >&2
+# Every file of a release is one the commit tracks: a change, or a file git neither
+# tracks nor ignores (a notes.txt in src/, a module in python/), would go in with it.
+if [ -n "$(git status --porcelain)" ]; then
+  echo "release.sh: the work tree has changes or untracked files; a release is built from a" \
+    "commit alone:" >&2
+  git status --short >&2
   exit 1
 fi
 sh scripts/install-packages.sh release
