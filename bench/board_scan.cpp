@@ -46,31 +46,35 @@ int main(int argc, char** argv) {
     const int family = n % 3;
     const double f = family == 1 ? 440 + 368 * unit(random) : log_uniform(0.008, 808);
     const double reference =
-        family == 1 ? std::min(808.0, f * (1 + 0.001 * unit(random)) / (1 + std::floor(3 * unit(random))))
-                    : log_uniform(0.008, 808);
+        family == 1
+            ? std::min(808.0, f * (1 + 0.001 * unit(random)) / (1 + std::floor(3 * unit(random))))
+            : log_uniform(0.008, 808);
     const double low = family == 1 ? 2 + 8 * unit(random) : log_uniform(2, 20000);
-    const double width = family == 0 ? log_uniform(1e-4, 3) : family == 1 ? 0.1 * unit(random) : 0.01 * unit(random);
+    const double width = family == 0   ? log_uniform(1e-4, 3)
+                         : family == 1 ? 0.1 * unit(random)
+                                       : 0.01 * unit(random);
     const std::string text = decimal(f, 6), ref = decimal(reference, 4), f3_min = decimal(low, 3),
                       f3_max = decimal(low * (1 + width), 3);
     const bool no_maximum = family == 0 && n % 5 == 0;
-    const pllcfg_board board{sizeof board, ref.c_str(), ref.size(), f3_min.c_str(), f3_min.size(),
-                             no_maximum ? nullptr : f3_max.c_str(), f3_max.size()};
+    const pllcfg_board board{sizeof board,   ref.c_str(),   ref.size(),
+                             f3_min.c_str(), f3_min.size(), no_maximum ? nullptr : f3_max.c_str(),
+                             f3_max.size()};
     double best = 1e30;
     for (int k = 0; k < 3; ++k) {
       pllcfg_result r;
       pllcfg_result_init(&r);
       const auto start = std::chrono::steady_clock::now();
       pllcfg_solve_board(text.c_str(), text.size(), PLLCFG_PLAN_BEST, &board, &r);
-      const std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - start;
+      const std::chrono::duration<double, std::micro> took =
+          std::chrono::steady_clock::now() - start;
       best = std::min(best, took.count());
     }
     total += best;
     all.push_back({best, "pllcfg --best --ref " + ref + " --f3-min " + f3_min +
                              (no_maximum ? "" : " --f3-max " + f3_max) + " " + text});
   }
-  std::sort(all.begin(), all.end(), [](const timed& a, const timed& b) {
-    return a.microseconds > b.microseconds;
-  });
+  std::sort(all.begin(), all.end(),
+            [](const timed& a, const timed& b) { return a.microseconds > b.microseconds; });
   std::printf("%d boards: mean %.2f us; the slowest:\n", cases, total / cases);
   for (std::size_t k = 0; k < 10 && k < all.size(); ++k) {
     std::printf("%9.1f us  %s\n", all[k].microseconds, all[k].command.c_str());

@@ -144,8 +144,8 @@ void BM_ApiSolveBoard(benchmark::State& state, const char* text, const char* opt
   const std::size_t length = std::string(text).size();
   char ref[32], low[32], high[32];
   std::sscanf(options, "%31s %31s %31s", ref, low, high);
-  const pllcfg_board board{sizeof board, ref, std::strlen(ref), low, std::strlen(low),
-                           high, std::strlen(high)};
+  const pllcfg_board board{sizeof board,     ref,  std::strlen(ref), low,
+                           std::strlen(low), high, std::strlen(high)};
   pllcfg_result r;
   pllcfg_result_init(&r);
   for (auto _ : state) {
@@ -168,8 +168,7 @@ void BM_ApiSolveAndReport(benchmark::State& state, const char* text, pllcfg_plan
 
 BENCHMARK_CAPTURE(BM_ApiSolve, contract_27_3MHz, "27.3", PLLCFG_PLAN_CONTRACT)
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_ApiSolve, contract_slowest_761_899536MHz, "761.899536",
-                  PLLCFG_PLAN_CONTRACT)
+BENCHMARK_CAPTURE(BM_ApiSolve, contract_slowest_761_899536MHz, "761.899536", PLLCFG_PLAN_CONTRACT)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_ApiSolve, best_27_3MHz, "27.3", PLLCFG_PLAN_BEST)
     ->Unit(benchmark::kMicrosecond);
@@ -215,8 +214,7 @@ void BM_ApiSweep(benchmark::State& state, pllcfg_plan plan) {
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(texts.size()));
 }
 
-BENCHMARK_CAPTURE(BM_ApiSweep, contract_10000, PLLCFG_PLAN_CONTRACT)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ApiSweep, contract_10000, PLLCFG_PLAN_CONTRACT)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ApiSweep, best_10000, PLLCFG_PLAN_BEST)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -209,7 +209,8 @@ void check_board_record(const nlohmann::json& r, const std::string& out) {
   }
   const double fosc = r["fosc_mhz"], low = r["f3_min_khz"];
   if (fosc < 4850.0 || fosc > 5670.0) fail("board: oscillator outside its window", out);
-  const double f3[2] = {r["f3_khz"], 1000.0 * double{r["reference_mhz"]} / static_cast<double>(n32)};
+  const double f3[2] = {r["f3_khz"],
+                        1000.0 * double{r["reference_mhz"]} / static_cast<double>(n32)};
   constexpr double ROUNDING = 1e-12;
   for (double f : f3) {
     if (f < low * (1 - ROUNDING)) fail("board: f3 below the window", out);
@@ -247,7 +248,8 @@ void check_board_arguments(std::string_view data) {
   std::string err;
   const plain_run run = run_captured(argv, &err);
   if (pllcfg_check_board(&board, PLLCFG_PLAN_BEST) != PLLCFG_OK) {
-    if (run.status != EXIT_USAGE || !run.out.empty() || !err.starts_with("pllcfg: error in option")) {
+    if (run.status != EXIT_USAGE || !run.out.empty() ||
+        !err.starts_with("pllcfg: error in option")) {
       fail("board: a refused board answered", run.out + err);
     }
     return;
@@ -258,14 +260,16 @@ void check_board_arguments(std::string_view data) {
     const std::size_t end = run.out.find('\n', at);
     const auto record = nlohmann::json::parse(run.out.substr(at, end - at), nullptr, false);
     at = end + 1;
-    if (board_words.empty() != !record.contains("reference_mhz")) fail("board: its fields", run.out);
+    if (board_words.empty() != !record.contains("reference_mhz"))
+      fail("board: its fields", run.out);
     if (record["status"] == 0 && !board_words.empty()) check_board_record(record, run.out);
     // The text form with the same board gives the same status.
     std::vector<const char*> text_form = {"pllcfg", "--best"};
     text_form.insert(text_form.end(), board_words.begin(), board_words.end());
     text_form.push_back("--");
     text_form.push_back(arguments[line].c_str());
-    if (run_captured(text_form).status != record["status"]) fail("board: the text form's status", run.out);
+    if (run_captured(text_form).status != record["status"])
+      fail("board: the text form's status", run.out);
   }
 }
 

@@ -52,8 +52,8 @@ struct solution {
 
 void solve_into(solution& s, bool best, const pllcfg_board* board) {
   pllcfg_result_init(&s.result);
-  pllcfg_solve_board(s.text.data(), s.text.size(),
-                     best ? PLLCFG_PLAN_BEST : PLLCFG_PLAN_CONTRACT, board, &s.result);
+  pllcfg_solve_board(s.text.data(), s.text.size(), best ? PLLCFG_PLAN_BEST : PLLCFG_PLAN_CONTRACT,
+                     board, &s.result);
   s.printed = formatted(pllcfg_format_report, s.result);
   s.record = formatted(pllcfg_format_json, s.result);
   if (!s.record.empty()) s.record.pop_back();  // the line feed

@@ -230,8 +230,13 @@ TEST(Api, ARecordWithoutASolutionNeverReadsAsOne) {
 // record's board fields, and the calls made wrongly.
 TEST(Api, SolvesOnABoard) {
   auto with = [](const char* ref, const char* low, const char* high) {
-    pllcfg_board b{sizeof b, ref, ref ? std::strlen(ref) : 0, low, low ? std::strlen(low) : 0,
-                   high, high ? std::strlen(high) : 0};
+    pllcfg_board b{sizeof b,
+                   ref,
+                   ref ? std::strlen(ref) : 0,
+                   low,
+                   low ? std::strlen(low) : 0,
+                   high,
+                   high ? std::strlen(high) : 0};
     return b;
   };
   static const struct {
@@ -251,8 +256,8 @@ TEST(Api, SolvesOnABoard) {
       {"25", nullptr, nullptr, PLLCFG_PLAN_CONTRACT, PLLCFG_BOARD_WITHOUT_BEST, 2},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << (c.ref ? c.ref : "-") << " " << (c.low ? c.low : "-")
-                                    << " " << (c.high ? c.high : "-") << " plan " << c.plan);
+    SCOPED_TRACE(testing::Message() << (c.ref ? c.ref : "-") << " " << (c.low ? c.low : "-") << " "
+                                    << (c.high ? c.high : "-") << " plan " << c.plan);
     const pllcfg_board b = with(c.ref, c.low, c.high);
     EXPECT_EQ(pllcfg_check_board(&b, c.plan),
               c.status == PLLCFG_NO_PLAN_IN_WINDOW ? PLLCFG_OK : c.status);

@@ -136,8 +136,9 @@ TEST(ReadFrequencyArgument, AgreesWithStrtofHalfwayBetweenFloats) {
   std::mt19937 random(4850);
   for (int n = 0; n < 20000; ++n) {
     // The first two: halfway to the smallest subnormal, and past the largest float.
-    const std::uint32_t bits =
-        n == 0 ? 0u : n == 1 ? 0x7F7FFFFFu : static_cast<std::uint32_t>(random() % 0x7F800000u);
+    const std::uint32_t bits = n == 0   ? 0u
+                               : n == 1 ? 0x7F7FFFFFu
+                                        : static_cast<std::uint32_t>(random() % 0x7F800000u);
     const float low = std::bit_cast<float>(bits);
     const double high = bits == 0x7F7FFFFFu ? 0x1p128 : double{std::bit_cast<float>(bits + 1)};
     const double halfway = (double{low} + high) / 2.0;  // exact in a double
@@ -151,8 +152,8 @@ TEST(ReadFrequencyArgument, AgreesWithStrtofHalfwayBetweenFloats) {
     std::snprintf(shortest, sizeof shortest, "%.9g", low);
     for (const std::string& t :
          {mantissa + exponent, mantissa + "000000000000000000000000000000001" + exponent,
-          mantissa.substr(0, mantissa.size() - 1) +
-              static_cast<char>(mantissa.back() - 1) + "9999" + exponent,
+          mantissa.substr(0, mantissa.size() - 1) + static_cast<char>(mantissa.back() - 1) +
+              "9999" + exponent,
           std::string(shortest)}) {
       ASSERT_EQ(std::bit_cast<std::uint32_t>(read_frequency_argument(t).mhz),
                 std::bit_cast<std::uint32_t>(std::strtof(t.c_str(), nullptr)))

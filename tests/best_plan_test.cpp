@@ -133,10 +133,10 @@ void expect_same_as_reference(const std::string& text, const board_case& on = DE
                 {on.f3_min.digits, on.f3_min.decimals},
                 {on.f3_max.digits, on.f3_max.decimals}};
   const best_run fast = run_best(f, b);
-  const reference_best slow = reference_best_plan(
-      f.digits, f.decimals,
-      {on.reference.digits, on.reference.decimals, on.f3_min.digits, on.f3_min.decimals,
-       on.f3_max.digits, on.f3_max.decimals});
+  const reference_best slow =
+      reference_best_plan(f.digits, f.decimals,
+                          {on.reference.digits, on.reference.decimals, on.f3_min.digits,
+                           on.f3_min.decimals, on.f3_max.digits, on.f3_max.decimals});
   ASSERT_EQ(fast.result == 0, slow.found);
   if (!slow.found) {
     EXPECT_EQ(fast.plan.N2, NO_N2);
@@ -242,19 +242,19 @@ TEST(BestPlan, MatchesTheExhaustiveReference) {
 // plan; and random boards and frequencies.
 TEST(BestPlan, OnAnyBoardMatchesTheExhaustiveReference) {
   static const board_case boards[] = {
-      {{25, 0}, {2, 0}, {0, 0}},            {{3888, 2}, {2, 0}, {0, 0}},
-      {{125, 0}, {2, 0}, {0, 0}},           {{15625, 2}, {2, 0}, {0, 0}},
-      {{8, 3}, {2, 0}, {0, 0}},             {{808, 0}, {2, 0}, {0, 0}},
-      {{114285, 3}, {100, 0}, {200, 0}},    {{114285, 3}, {2, 0}, {5, 0}},
-      {{25, 0}, {1000, 0}, {0, 0}},         {{25, 0}, {15, 0}, {15, 0}},
-      {{125, 0}, {150, 0}, {1501, 1}},      {{1944, 2}, {2, 0}, {2, 0}},
-      {{114285, 3}, {5000, 0}, {0, 0}},     {{10000001, 6}, {333333, 3}, {333334, 3}},
-      {{808, 0}, {2, 0}, {20, 0}},          {{8, 3}, {2, 0}, {4, 0}},
-      {{62208, 2}, {8, 0}, {100000, 0}},    {{114285, 3}, {2000, 0}, {808000, 0}},
+      {{25, 0}, {2, 0}, {0, 0}},         {{3888, 2}, {2, 0}, {0, 0}},
+      {{125, 0}, {2, 0}, {0, 0}},        {{15625, 2}, {2, 0}, {0, 0}},
+      {{8, 3}, {2, 0}, {0, 0}},          {{808, 0}, {2, 0}, {0, 0}},
+      {{114285, 3}, {100, 0}, {200, 0}}, {{114285, 3}, {2, 0}, {5, 0}},
+      {{25, 0}, {1000, 0}, {0, 0}},      {{25, 0}, {15, 0}, {15, 0}},
+      {{125, 0}, {150, 0}, {1501, 1}},   {{1944, 2}, {2, 0}, {2, 0}},
+      {{114285, 3}, {5000, 0}, {0, 0}},  {{10000001, 6}, {333333, 3}, {333334, 3}},
+      {{808, 0}, {2, 0}, {20, 0}},       {{8, 3}, {2, 0}, {4, 0}},
+      {{62208, 2}, {8, 0}, {100000, 0}}, {{114285, 3}, {2000, 0}, {808000, 0}},
   };
-  static const char* const frequencies[] = {"8.13",  "155.52", "0.0131", "808",   "0.008",
-                                            "27",    "622.08", "100",    "440.9", "19.44",
-                                            "0.0095", "500.000001", "25", "0.5"};
+  static const char* const frequencies[] = {"8.13",   "155.52",     "0.0131", "808",   "0.008",
+                                            "27",     "622.08",     "100",    "440.9", "19.44",
+                                            "0.0095", "500.000001", "25",     "0.5"};
   for (const board_case& b : boards) {
     for (const char* text : frequencies) expect_same_as_reference(text, b);
   }
@@ -279,17 +279,19 @@ TEST(BestPlan, OnAnyBoardMatchesTheExhaustiveReference) {
     for (double r = reference; r >= 10 && decimals > 0; r /= 10) --decimals;
     const decimal ref{static_cast<std::uint64_t>(std::llround(reference * std::pow(10, decimals))),
                       decimals};
-    if (static_cast<double>(ref.digits) < 8 * std::pow(10, decimals - 3) || reference > 808) continue;
+    if (static_cast<double>(ref.digits) < 8 * std::pow(10, decimals - 3) || reference > 808)
+      continue;
     // A floor from 2 kHz to 2 MHz, and a ceiling 0 to 300 % above it, or none.
     // Every third: x near a fraction of small terms and a narrow window of low f3, where
     // the walk through S is long.
     const bool hard = n % 3 == 0;
-    const double floor_khz = hard ? 2 + 8 * unit(random) : 2 * std::exp(unit(random) * std::log(1000.0));
+    const double floor_khz =
+        hard ? 2 + 8 * unit(random) : 2 * std::exp(unit(random) * std::log(1000.0));
     const double ceiling_khz =
         floor_khz * (1 + (hard ? 0.1 * unit(random) : 3 * std::pow(unit(random), 3)));
     const decimal f3_min{static_cast<std::uint64_t>(std::llround(floor_khz * 1000)), 3};
-    const decimal f3_max{n % 4 == 0 ? 0 : static_cast<std::uint64_t>(std::llround(ceiling_khz * 1000)),
-                         3};
+    const decimal f3_max{
+        n % 4 == 0 ? 0 : static_cast<std::uint64_t>(std::llround(ceiling_khz * 1000)), 3};
     expect_same_as_reference(text, {ref, f3_min, f3_max});
   }
 }

@@ -47,8 +47,8 @@ reference_best reference_best_plan(std::uint64_t digits, int decimals,
   const int scale_decimals = std::max(decimals, board.reference_decimals);
   const u128 scale = power_of_ten(scale_decimals);
   const u128 f = p * power_of_ten(scale_decimals - decimals);
-  const u128 reference = u128{board.reference_digits} *
-                         power_of_ten(scale_decimals - board.reference_decimals);
+  const u128 reference =
+      u128{board.reference_digits} * power_of_ten(scale_decimals - board.reference_decimals);
   // value / n in kHz (value in MHz on the common scale) against a window end.
   auto at_least = [&](u128 value, u128 n, std::uint64_t end, int end_decimals) {
     return 1000 * value * power_of_ten(end_decimals) >= u128{end} * scale * n;
@@ -68,8 +68,7 @@ reference_best reference_best_plan(std::uint64_t digits, int decimals,
 
   reference_best best{};
   u128 best_error = 0;  // |reference n31 - f n32|, compared over n32
-  for (std::uint64_t n31 = 1; at_least(f, n31, board.f3_min_digits, board.f3_min_decimals);
-       ++n31) {
+  for (std::uint64_t n31 = 1; at_least(f, n31, board.f3_min_digits, board.f3_min_decimals); ++n31) {
     if (!at_most(f, n31) || first_n32 > last_n32) continue;
     std::uint32_t n1_hs = 0, n1 = 0, n2_hs = 0, n2_ls = 0;
     for (const auto& [n1_value, hs] : outputs) {

@@ -1,6 +1,7 @@
 // The best plan found the slow, literal way, to compare the library's search with:
 // every valid N1, every N31 whose f3 lies in the window, the N32 nearest on either side
-// within the window, all compared in 128-bit integers. Needs the compiler's own 128-bit type (not on 32-bit x86).
+// within the window, all compared in 128-bit integers. Needs the compiler's own 128-bit type (not
+// on 32-bit x86).
 #pragma once
 
 #include <cstdint>

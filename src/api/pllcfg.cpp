@@ -63,7 +63,8 @@ void mark_not_solved(pllcfg_result* result) {
 // A solution has every divider at 1 or more: a record marked PLLCFG_OK with a zero
 // divider was zeroed or made by hand (pllcfg_result r = {sizeof r}), never solved.
 bool holds_dividers(const pllcfg_result& r) {
-  for (const std::uint32_t divider : {r.N1, r.N1_HS, r.NC1_LS, r.N2, r.N2_HS, r.N2_LS, r.N31, r.N32}) {
+  for (const std::uint32_t divider :
+       {r.N1, r.N1_HS, r.NC1_LS, r.N2, r.N2_HS, r.N2_LS, r.N31, r.N32}) {
     if (divider == 0) return false;
   }
   return true;
@@ -135,7 +136,8 @@ pllcfg_status readable(const pllcfg_result* result, char* buffer, std::size_t ca
 // that reaches all of them.
 bool usable_board(const pllcfg_board& b) {
   return b.size >= sizeof(pllcfg_board) && text_part(b.reference_mhz, b.reference_mhz_length) &&
-         text_part(b.f3_min_khz, b.f3_min_khz_length) && text_part(b.f3_max_khz, b.f3_max_khz_length);
+         text_part(b.f3_min_khz, b.f3_min_khz_length) &&
+         text_part(b.f3_max_khz, b.f3_max_khz_length);
 }
 
 // The plan for a frequency accepted by `check`, into `r`: its solution, or the status of
@@ -149,7 +151,7 @@ void solve_accepted(const frequency_check& check, const board& on, bool best, pl
   if (solved != 0) {
     // The stage that failed left its sentinel; only the contract's walk has two, and
     // only a window narrower than the default leaves the best plan without a set.
-    r.status = best                            ? PLLCFG_NO_PLAN_IN_WINDOW
+    r.status = best                          ? PLLCFG_NO_PLAN_IN_WINDOW
                : p.N1_HS == NO_N1_HIGH_SPEED ? PLLCFG_NO_N1_SOLUTION
                                              : PLLCFG_NO_N2_SOLUTION;
     return;
@@ -157,10 +159,9 @@ void solve_accepted(const frequency_check& check, const board& on, bool best, pl
   fill_solution(r, p, values);
   // Against the board's reference for the best plan (its own error); the contract's
   // input 2 is always at 114.285 MHz.
-  r.typed_error_ppm =
-      !check.exact_known ? -1.0
-      : best             ? values.error_ppm
-                         : exact_error_ppm(check.exact, p.N31, p.N32);
+  r.typed_error_ppm = !check.exact_known ? -1.0
+                      : best             ? values.error_ppm
+                                         : exact_error_ppm(check.exact, p.N31, p.N32);
   r.typed_fosc_outside_window =
       check.exact_known && !exact_fosc_in_window(check.exact, p.N1) ? 1 : 0;
 }

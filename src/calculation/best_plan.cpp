@@ -209,7 +209,8 @@ struct scaled_pair {
 };
 
 scaled_pair on_one_scale(const exact_mhz& requested, const exact_mhz& reference) {
-  const int decimals = requested.decimals > reference.decimals ? requested.decimals : reference.decimals;
+  const int decimals =
+      requested.decimals > reference.decimals ? requested.decimals : reference.decimals;
   return {times_power_of_ten(requested.digits, decimals - requested.decimals),
           times_power_of_ten(reference.digits, decimals - reference.decimals)};
 }
@@ -310,14 +311,15 @@ bool next_member(const fraction& f, bool down, const box& b, fraction& next) {
   const std::int64_t inverse = inverse_modulo(a, den);
   const std::int64_t e0 = down ? inverse : (den - inverse) % den;
   const std::int64_t c0 = (a * e0 + (down ? -1 : 1)) / den;  // exact; -1 only for e0 = 0
-  const std::int64_t t_first = e0 == 0 ? 1 : 0;  // a zero denominator is no member
+  const std::int64_t t_first = e0 == 0 ? 1 : 0;              // a zero denominator is no member
   std::int64_t t_last = (static_cast<std::int64_t>(b.q_last) - e0) / den;
   if (a > 0) {
     const std::int64_t by_p = (static_cast<std::int64_t>(b.p_last) - c0) / a;
     if (by_p < t_last) t_last = by_p;
   }
   if (static_cast<std::int64_t>(b.q_last) < e0 || t_last < t_first) return false;
-  next = {static_cast<std::uint64_t>(c0 + t_last * a), static_cast<std::uint64_t>(e0 + t_last * den)};
+  next = {static_cast<std::uint64_t>(c0 + t_last * a),
+          static_cast<std::uint64_t>(e0 + t_last * den)};
   return true;
 }
 
@@ -374,8 +376,8 @@ void walk_narrow_range(const u128& n, const u128& m, const box& b, fraction side
   auto keep = [&sides](int side, std::uint64_t p, std::uint64_t q) {
     const fraction& kept = sides[side];
     // below: the larger p / q; above: the smaller.
-    const bool closer = kept.den == 0 || (side == 0 ? p * kept.den > kept.num * q
-                                                    : p * kept.den < kept.num * q);
+    const bool closer =
+        kept.den == 0 || (side == 0 ? p * kept.den > kept.num * q : p * kept.den < kept.num * q);
     if (closer) sides[side] = {p, q};
   };
   // floor(value x steps / over) for steps = first, first + 1, ..., without a division

@@ -125,7 +125,8 @@ board_check check_board(const pllcfg_board& texts, pllcfg_plan plan) {
   }
   check.reference_mhz = nearest_double_of(check.exact.reference_mhz);
   check.f3_min_khz = nearest_double_of(check.exact.f3_min_khz);
-  check.f3_max_khz = check.exact.f3_max_khz.digits == 0 ? 0.0 : nearest_double_of(check.exact.f3_max_khz);
+  check.f3_max_khz =
+      check.exact.f3_max_khz.digits == 0 ? 0.0 : nearest_double_of(check.exact.f3_max_khz);
   return check;
 }
 

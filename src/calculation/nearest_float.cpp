@@ -86,8 +86,8 @@ void subtract(big& a, const big& b) {
   for (int k = 0; k < a.used; ++k) {
     const std::uint64_t taken = std::uint64_t{k < b.used ? b.limb[k] : 0u} + borrow;
     borrow = a.limb[k] < taken ? 1u : 0u;
-    a.limb[k] = static_cast<std::uint32_t>(std::uint64_t{a.limb[k]} + (std::uint64_t{borrow} << 32) -
-                                           taken);
+    a.limb[k] = static_cast<std::uint32_t>(std::uint64_t{a.limb[k]} +
+                                           (std::uint64_t{borrow} << 32) - taken);
   }
   while (a.used > 0 && a.limb[a.used - 1] == 0) --a.used;
 }
@@ -136,7 +136,7 @@ float nearest_float(const char* digits, int count, std::int64_t exponent) {
   const int leading = static_cast<int>(std::bit_width(quotient)) - 1 - shift;
   int lowest = leading - (FLOAT_BITS - 1);
   if (lowest < SMALLEST_BIT) lowest = SMALLEST_BIT;
-  const int dropped = lowest + shift;  // at least 2: the quotient has 26 bits or more
+  const int dropped = lowest + shift;            // at least 2: the quotient has 26 bits or more
   if (dropped > QUOTIENT_BITS + 2) return 0.0f;  // below half the smallest subnormal
   std::uint64_t mantissa = quotient >> dropped;
   const std::uint64_t rest = quotient & ((std::uint64_t{1} << dropped) - 1);

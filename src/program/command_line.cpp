@@ -205,9 +205,9 @@ int option_form(int argc, const char* const* argv) {
   // The board is judged once, before any frequency: a refusal is the whole run's.
   const pllcfg_status board_status = pllcfg_check_board(&o.board, plan);
   if (!o.error.empty() || board_status != PLLCFG_OK) {
-    console_diagnose("pllcfg: " + (o.error.empty() ? std::string(pllcfg_status_text(board_status))
-                                                   : o.error) +
-                     "\nTry 'pllcfg --help' for more information.");
+    console_diagnose(
+        "pllcfg: " + (o.error.empty() ? std::string(pllcfg_status_text(board_status)) : o.error) +
+        "\nTry 'pllcfg --help' for more information.");
     return EXIT_USAGE;
   }
   const pllcfg_board* board = o.board_given ? &o.board : nullptr;

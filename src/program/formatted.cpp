@@ -21,10 +21,11 @@ program_texts program_texts_for(const char* text, std::size_t length, pllcfg_pla
   pllcfg_result_init(&result);
   pllcfg_solve_board(text, length, plan, board, &result);
   const bool board_refused = pllcfg_check_board(board, plan) != PLLCFG_OK;
-  program_texts texts{pllcfg_exit_status(result.status),
-                      board_refused ? std::string() : formatted(pllcfg_format_report, result),
-                      board_refused ? "pllcfg: " + std::string(result.message) : unread_warning(result),
-                      formatted(pllcfg_format_json, result)};
+  program_texts texts{
+      pllcfg_exit_status(result.status),
+      board_refused ? std::string() : formatted(pllcfg_format_report, result),
+      board_refused ? "pllcfg: " + std::string(result.message) : unread_warning(result),
+      formatted(pllcfg_format_json, result)};
   if (!texts.record.empty() && texts.record.back() == '\n') texts.record.pop_back();
   return texts;
 }

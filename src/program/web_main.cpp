@@ -24,13 +24,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE int js_solve(const char* text, std::size_t lengt
                                              const std::uintptr_t* board, char* out,
                                              std::size_t capacity, std::size_t* lengths) {
   const pllcfg_board parts{sizeof(pllcfg_board),
-                           reinterpret_cast<const char*>(board[0]), board[1],
-                           reinterpret_cast<const char*>(board[2]), board[3],
-                           reinterpret_cast<const char*>(board[4]), board[5]};
+                           reinterpret_cast<const char*>(board[0]),
+                           board[1],
+                           reinterpret_cast<const char*>(board[2]),
+                           board[3],
+                           reinterpret_cast<const char*>(board[4]),
+                           board[5]};
   const bool given = board[0] != 0 || board[2] != 0 || board[4] != 0;
-  const program_texts solved =
-      program_texts_for(text, length, best != 0 ? PLLCFG_PLAN_BEST : PLLCFG_PLAN_CONTRACT,
-                        given ? &parts : nullptr);
+  const program_texts solved = program_texts_for(
+      text, length, best != 0 ? PLLCFG_PLAN_BEST : PLLCFG_PLAN_CONTRACT, given ? &parts : nullptr);
   const std::string* const texts[3] = {&solved.printed, &solved.warning, &solved.record};
   std::size_t needed = 0;
   for (int i = 0; i < 3; ++i) {

@@ -107,8 +107,8 @@ void put_integer(json_writer& w, std::int64_t value) {
   if (value < 0) w.put('-');
   char digits[20];
   // The magnitude, computed in unsigned arithmetic, where no value overflows.
-  const std::uint64_t magnitude =
-      value < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+  const std::uint64_t magnitude = value < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(value)
+                                            : static_cast<std::uint64_t>(value);
   w.put({digits, format_unsigned(magnitude, digits)});
 }
 
