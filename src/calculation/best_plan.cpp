@@ -329,43 +329,41 @@ bool next_member(const fraction& f, bool down, const box& b, fraction& next) {
 // next member comes from the last two, as in a Farey sequence: the members adjacent to
 // `near` on the far side from `last` are (k near - last) for whole k, and the one in S
 // closest to `near` has the largest k that keeps both terms within S's bounds.
-// Gives up, returning false with `found` {0, 1}, after WALK_LIMIT members: near a
-// fraction of small terms S can be dense enough for a long walk, where going through the
-// narrower range value by value costs less.
+// Gives up after WALK_LIMIT members: near a fraction of small terms S can be dense
+// enough for a long walk, where going through the narrower range value by value costs
+// less.
 constexpr int WALK_LIMIT = 2 * static_cast<int>(NARROW_RANGE);
 
-bool walk_side(const fraction& start, bool down, const box& b, fraction& found) {
+enum class walk_end { found, none, too_long };
+
+walk_end walk_side(const fraction& start, bool down, const box& b, fraction& found) {
   fraction last{0, 0}, near = start;
-  found = {0, 0};
-  for (int steps = 0;; ++steps) {
-    if (steps == WALK_LIMIT) {
-      found = {0, 1};
-      return false;
-    }
-    if (near.den == 0 || near.num == 0) return false;
+  for (int steps = 0; steps < WALK_LIMIT; ++steps) {
+    if (near.den == 0 || near.num == 0) return walk_end::none;
     if (down ? near.num * b.q_last < b.p_first * near.den
              : near.num * b.q_first > b.p_last * near.den) {
-      return false;
+      return walk_end::none;
     }
     if (const std::uint64_t k = first_multiple(near, b); k != 0) {
       found = {k * near.num, k * near.den};
-      return true;
+      return walk_end::found;
     }
     fraction next;
     if (last.den == 0) {
-      if (!next_member(near, down, b, next)) return false;
+      if (!next_member(near, down, b, next)) return walk_end::none;
     } else {
       // Both terms of k near - last grow with k; the largest k within S, if it leaves a
       // positive denominator and a numerator of at least 0.
       std::uint64_t k = (b.q_last + last.den) / near.den;
       const std::uint64_t by_p = (b.p_last + last.num) / near.num;
       if (by_p < k) k = by_p;
-      if (k * near.den <= last.den || k * near.num < last.num) return false;
+      if (k * near.den <= last.den || k * near.num < last.num) return walk_end::none;
       next = {k * near.num - last.num, k * near.den - last.den};
     }
     last = near;
     near = next;
   }
+  return walk_end::too_long;
 }
 
 // The closest fraction to n / m on each side within a box one of whose ranges is
@@ -480,12 +478,13 @@ int best_plan(const exact_mhz& requested, const board& b, divider_plan& plan,
     } else {
       fraction near[2];
       neighbours(n, m, allowed.p_last, allowed.q_last, near[0], near[1]);
-      bool given_up = false;
+      bool too_long = false;
       for (int side = 0; side < 2; ++side) {
-        walk_side(near[side], side == 0, allowed, sides[side]);
-        given_up = given_up || (sides[side].num == 0 && sides[side].den == 1);
+        const walk_end end = walk_side(near[side], side == 0, allowed, sides[side]);
+        if (end == walk_end::none) sides[side] = {0, 0};
+        too_long = too_long || end == walk_end::too_long;
       }
-      if (given_up) walk_narrow_range(n, m, allowed, sides);
+      if (too_long) walk_narrow_range(n, m, allowed, sides);
     }
     for (const fraction& side : sides) {
       if (side.num == 0 || side.den == 0) continue;
