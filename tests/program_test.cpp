@@ -199,6 +199,9 @@ TEST(Program, OptionsAfterTheFrequencyGetAHint) {
        "pllcfg: options go before the frequency: pllcfg --best 8.13 808\n"},
       {{"--best", "8.13", "-h"},
        "pllcfg: options go before the frequency: pllcfg --best -h 8.13\n"},
+      // A board option's value moves with it.
+      {{"--best", "8.13", "--ref", "25"},
+       "pllcfg: options go before the frequency: pllcfg --best --ref 25 8.13\n"},
       {{"8.13", "MHz"}, nullptr},
       {{"-1", "2"}, nullptr},
       {{"--best"}, nullptr},

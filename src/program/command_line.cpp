@@ -1,7 +1,9 @@
 #include "program/command_line.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -158,6 +160,10 @@ void hint_misplaced_options(int argc, const char* const* argv, int first_frequen
   for (int i = first_frequency; i < argc; ++i) {
     const bool misplaced = looks_like_option(argv[i]) && !frequencies.empty();
     ((misplaced ? moved : frequencies) += ' ') += argv[i];
+    // A board option's value, as the next word, moves with it.
+    const bool takes_value = std::any_of(std::begin(BOARD_OPTIONS), std::end(BOARD_OPTIONS),
+                                         [&](const board_option& o) { return o.name == argv[i]; });
+    if (misplaced && takes_value && i + 1 < argc) (moved += ' ') += argv[++i];
   }
   if (moved.empty()) return;
   console_diagnose("pllcfg: options go before the frequency: pllcfg" + leading + moved +
