@@ -26,7 +26,22 @@ if [ -n "$(git status --porcelain)" ]; then
   git status --short >&2
   exit 1
 fi
+# The compiler's -ffile-prefix-map below takes the path in CMAKE_CXX_FLAGS, which CMake
+# splits at blanks.
+case $root in
+  *[[:space:]]*)
+    echo "release.sh: the clone's path has a blank in it ($root), which the build's path" \
+      "mapping cannot carry; clone to a path without one" >&2
+    exit 1 ;;
+esac
 sh scripts/install-packages.sh release
+# Debian's python3-setuptools-scm, where installed, adds every file git tracks under
+# python/ to the source distribution, which would then differ from one built without it.
+if /usr/bin/python3 -c 'import setuptools_scm' 2>/dev/null; then
+  echo "release.sh: python3-setuptools-scm is installed, and would add files to the Python" \
+    "source distribution; build where it is not (apt-get remove python3-setuptools-scm)" >&2
+  exit 1
+fi
 command -v npm >/dev/null || { echo "release.sh: npm is missing (it comes with Node.js)" >&2; exit 1; }
 
 version=$(awk '/^#define PLLCFG_VERSION_(MAJOR|MINOR|PATCH) / {v = v (v == "" ? "" : ".") $3}
@@ -45,7 +60,10 @@ map="-ffile-prefix-map=$root=."
 step() { printf '\n== %s\n' "$*"; }
 
 step "the source"
+# Written again like every other archive: the modes 0644 and 0755 whatever the builder's
+# tar.umask says.
 git archive --format=tar --prefix="pllcfg-$version/" HEAD | gzip -9n >"$dist/pllcfg-$version-source.tar.gz"
+archive again "$dist/pllcfg-$version-source.tar.gz"
 
 # One build for the PC: the Debian packages and the standalone program from the same
 # objects.
@@ -91,6 +109,8 @@ export NODE_PATH=/usr/share/nodejs
 emcmake cmake -S . -B "$work/web" "-DCMAKE_CXX_FLAGS=$map" >/dev/null
 cmake --build "$work/web" -j"$jobs"
 (cd "$work/web/npm" && npm pack --silent --pack-destination "$dist" >/dev/null)
+# npm keeps each file's mode, which a clone made under umask 077 leaves at 0600.
+archive again "$dist/pllcfg-$version.tgz"
 cp "$work/web/pllcfg.html" "$dist/pllcfg-$version.html"
 
 step "Python: the source distribution, and the wheel built from it"

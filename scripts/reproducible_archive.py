@@ -3,7 +3,7 @@
 
   reproducible_archive.py tar.gz DIR OUT     DIR, as the archive's one top folder
   reproducible_archive.py zip DIR OUT        likewise, as a ZIP
-  reproducible_archive.py again ARCHIVE...   rewrites a .tar.gz, .zip or .whl in place
+  reproducible_archive.py again ARCHIVE...   rewrites a .tar.gz, .tgz, .zip or .whl in place
 
 Every entry is written in name order (in place: in the order it stands, which a wheel's
 RECORD relies on), owned by root (uid and gid 0, no names), with the time
@@ -102,7 +102,7 @@ def from_folder(kind, folder, out, when):
 
 def again(archive, when):
     path = pathlib.Path(archive)
-    if path.name.endswith(".tar.gz"):
+    if path.name.endswith((".tar.gz", ".tgz")):
         with tarfile.open(path) as tar:
             members = [(info, tar.extractfile(info).read() if info.isfile() else None)
                        for info in tar.getmembers()]
@@ -114,7 +114,7 @@ def again(archive, when):
                         old.read(info)) for info in old.infolist()]
         write_zip(members, path, when)
     else:
-        sys.exit(f"reproducible_archive.py: not a .tar.gz, .zip or .whl: {archive}")
+        sys.exit(f"reproducible_archive.py: not a .tar.gz, .tgz, .zip or .whl: {archive}")
 
 
 def main(args):
