@@ -21,9 +21,9 @@ namespace {
 using namespace pllcfg;
 
 // The record of the first 1.4.0, the first version: it ends where typed_error_ppm, added
-// later in 1.4, begins (304 bytes on x86-64; a test builds
-// a program on that header). A caller's record is at least this; fields added later lie
-// past it, and only as much of the record as its size says is read or written.
+// later in 1.4, begins (304 bytes on x86-64; a test builds a program on that header). A
+// caller's record is at least this; fields added later lie past it, and only as much of
+// the record as its size says is read or written.
 constexpr std::size_t FIRST_RESULT_SIZE = offsetof(pllcfg_result, typed_error_ppm);
 // The record of 1.6, the first that holds a board: pllcfg_solve_board needs this much.
 constexpr std::size_t BOARD_RESULT_SIZE = offsetof(pllcfg_result, f3_max_khz) + sizeof(double);
