@@ -50,14 +50,19 @@ struct solution {
   std::string printed, record, warning;
 };
 
-void solve_into(solution& s, bool best, const pllcfg_board* board) {
-  pllcfg_result_init(&s.result);
-  pllcfg_solve_board(s.text.data(), s.text.size(), best ? PLLCFG_PLAN_BEST : PLLCFG_PLAN_CONTRACT,
-                     board, &s.result);
+// The texts of a record solved: its report, --json line and warning.
+void format_texts(solution& s) {
   s.printed = formatted(pllcfg_format_report, s.result);
   s.record = formatted(pllcfg_format_json, s.result);
   if (!s.record.empty()) s.record.pop_back();  // the line feed
   s.warning = unread_warning(s.result);
+}
+
+void solve_into(solution& s, bool best, const pllcfg_board* board) {
+  pllcfg_result_init(&s.result);
+  pllcfg_solve_board(s.text.data(), s.text.size(), best ? PLLCFG_PLAN_BEST : PLLCFG_PLAN_CONTRACT,
+                     board, &s.result);
+  format_texts(s);
 }
 
 // Text as Python reads the --json record's strings: bytes that are not UTF-8 become
@@ -166,4 +171,27 @@ PYBIND11_MODULE(_native, module) {
         return solved;
       },
       py::arg("texts"), py::arg("best"), py::arg("board") = py::none());
+  // Every set of the trade-off, highest f3 first, or the one record that says why
+  // there is none.
+  module.def(
+      "trade_off",
+      [](py::bytes text, const py::object& texts) {
+        const board_texts board(texts);
+        const std::string kept(text);  // the records point into it
+        std::vector<solution> sets;
+        {
+          py::gil_scoped_release unlocked;
+          const std::vector<pllcfg_result> records =
+              trade_off_records(kept.data(), kept.size(), board.get());
+          sets.resize(records.size());
+          for (std::size_t k = 0; k < records.size(); ++k) {
+            sets[k].result = records[k];
+            format_texts(sets[k]);
+          }
+        }
+        py::list solved(sets.size());
+        for (std::size_t k = 0; k < sets.size(); ++k) solved[k] = as_python(sets[k]);
+        return solved;
+      },
+      py::arg("text"), py::arg("board") = py::none());
 }

@@ -366,6 +366,100 @@ TEST(Api, AnEarlierRecordShowsNoBoard) {
   EXPECT_EQ(std::string_view(text).find("Ref="), std::string_view::npos) << text;
 }
 
+// The trade-off into the caller's array: whole, cut short, at a larger record's stride,
+// refused, and called wrongly.
+TEST(Api, TradeOff) {
+  const pllcfg_board board{sizeof board, "25", 2, nullptr, 0, "1000", 4};
+  const char text[] = "155.52";
+  std::vector<pllcfg_result> all(64);
+  std::size_t count = 0;
+  ASSERT_EQ(pllcfg_trade_off(text, 6, &board, all.data(), all.size(), sizeof(pllcfg_result),
+                             &count),
+            PLLCFG_OK);
+  ASSERT_EQ(count, 13u);
+  pllcfg_result best;
+  pllcfg_result_init(&best);
+  ASSERT_EQ(pllcfg_solve_board(text, 6, PLLCFG_PLAN_BEST, &board, &best), PLLCFG_OK);
+  EXPECT_EQ(json_of(all[count - 1]), json_of(best));
+  EXPECT_EQ(report_of(all[count - 1]), report_of(best));
+  for (std::size_t k = 1; k < count; ++k) {
+    EXPECT_LT(all[k - 1].N31, all[k].N31) << "set " << k;
+    EXPECT_GT(all[k - 1].error_ppm, all[k].error_ppm) << "set " << k;
+  }
+
+  // Three records and a guard: the first three, and the whole count.
+  std::vector<pllcfg_result> few(4);
+  std::memset(few.data(), 0xAB, few.size() * sizeof few[0]);
+  ASSERT_EQ(pllcfg_trade_off(text, 6, &board, few.data(), 3, sizeof(pllcfg_result), &count),
+            PLLCFG_BUFFER_TOO_SMALL);
+  EXPECT_EQ(count, 13u);
+  for (std::size_t k = 0; k < 3; ++k) EXPECT_EQ(json_of(few[k]), json_of(all[k])) << "set " << k;
+  const auto* guard = reinterpret_cast<const unsigned char*>(&few[3]);
+  for (std::size_t b = 0; b < sizeof few[3]; ++b) ASSERT_EQ(guard[b], 0xAB) << "byte " << b;
+  count = 0;
+  EXPECT_EQ(pllcfg_trade_off(text, 6, &board, nullptr, 0, sizeof(pllcfg_result), &count),
+            PLLCFG_BUFFER_TOO_SMALL);
+  EXPECT_EQ(count, 13u);
+
+  // A later, larger record: written at its own stride, its tail left alone.
+  struct later_record {
+    pllcfg_result known;
+    unsigned char added[40];
+  };
+  std::vector<later_record> later(13);
+  std::memset(later.data(), 0xAB, later.size() * sizeof later[0]);
+  ASSERT_EQ(pllcfg_trade_off(text, 6, &board, &later[0].known, later.size(), sizeof later[0],
+                             &count),
+            PLLCFG_OK);
+  for (std::size_t k = 0; k < count; ++k) {
+    EXPECT_EQ(later[k].known.size, sizeof later[0]);
+    EXPECT_EQ(json_of(later[k].known), json_of(all[k])) << "set " << k;
+    for (unsigned char byte : later[k].added) ASSERT_EQ(byte, 0xAB) << "set " << k;
+  }
+
+  // Refused, or no set in the window: no set, and the best plan's record in the first.
+  const pllcfg_board too_high{sizeof too_high, "900", 3, nullptr, 0, nullptr, 0};
+  const pllcfg_board window{sizeof window, nullptr, 0, "9000", 4, nullptr, 0};
+  static const struct {
+    const char* text;
+    const pllcfg_board* board;
+    pllcfg_status status;
+  } refusals[] = {{"abc", nullptr, PLLCFG_NOT_A_FLOAT},
+                  {"0.001", nullptr, PLLCFG_BELOW_RANGE},
+                  {"8.13", &too_high, PLLCFG_BAD_REFERENCE},
+                  {"8.13", &window, PLLCFG_NO_PLAN_IN_WINDOW}};
+  for (const auto& c : refusals) {
+    SCOPED_TRACE(c.text);
+    pllcfg_result r[2];
+    count = 99;
+    EXPECT_EQ(pllcfg_trade_off(c.text, std::strlen(c.text), c.board, r, 2, sizeof r[0], &count),
+              c.status);
+    EXPECT_EQ(count, 0u);
+    pllcfg_result expected;
+    pllcfg_result_init(&expected);
+    pllcfg_solve_board(c.text, std::strlen(c.text), PLLCFG_PLAN_BEST, c.board, &expected);
+    EXPECT_EQ(r[0].status, c.status);
+    EXPECT_STREQ(r[0].message, expected.message);
+  }
+
+  // Called wrongly: nothing written.
+  std::memset(few.data(), 0xAB, few.size() * sizeof few[0]);
+  const pllcfg_board bad{sizeof bad, nullptr, 5, nullptr, 0, nullptr, 0};
+  EXPECT_EQ(pllcfg_trade_off(text, 6, nullptr, few.data(), 4, sizeof(pllcfg_result), nullptr),
+            PLLCFG_INVALID_ARGUMENT);
+  EXPECT_EQ(pllcfg_trade_off(text, 6, nullptr, nullptr, 4, sizeof(pllcfg_result), &count),
+            PLLCFG_INVALID_ARGUMENT);
+  EXPECT_EQ(pllcfg_trade_off(text, 6, nullptr, few.data(), 4,
+                             offsetof(pllcfg_result, reference_mhz), &count),
+            PLLCFG_INVALID_ARGUMENT);
+  EXPECT_EQ(pllcfg_trade_off(nullptr, 6, nullptr, few.data(), 4, sizeof(pllcfg_result), &count),
+            PLLCFG_INVALID_ARGUMENT);
+  EXPECT_EQ(pllcfg_trade_off(text, 6, &bad, few.data(), 4, sizeof(pllcfg_result), &count),
+            PLLCFG_INVALID_ARGUMENT);
+  const auto* untouched = reinterpret_cast<const unsigned char*>(few.data());
+  for (std::size_t b = 0; b < few.size() * sizeof few[0]; ++b) ASSERT_EQ(untouched[b], 0xAB);
+}
+
 // Texts of any length and bytes: the reading is the program's, never a crash.
 TEST(Api, AnyTextIsRead) {
   static const struct {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <random>
@@ -123,20 +124,52 @@ struct board_case {
 };
 constexpr board_case DEFAULTS{{114285, 3}, {2, 0}, {0, 0}};
 
+board board_of(const board_case& on) {
+  return {{on.reference.digits, on.reference.decimals},
+          {on.f3_min.digits, on.f3_min.decimals},
+          {on.f3_max.digits, on.f3_max.decimals}};
+}
+
+reference_board reference_board_of(const board_case& on) {
+  return {on.reference.digits, on.reference.decimals, on.f3_min.digits,
+          on.f3_min.decimals, on.f3_max.digits,       on.f3_max.decimals};
+}
+
+std::string board_text(const board_case& on) {
+  return (testing::Message() << "reference " << on.reference.digits << "e-"
+                             << on.reference.decimals << " MHz, f3 from " << on.f3_min.digits
+                             << "e-" << on.f3_min.decimals << " to " << on.f3_max.digits << "e-"
+                             << on.f3_max.decimals << " kHz")
+      .GetString();
+}
+
+// Every divider and double of a plan against the reference's set.
+void expect_plan_is(const divider_plan& plan, const solver_values& values,
+                    const reference_best& slow) {
+  EXPECT_EQ(plan.N1_HS, slow.n1_hs);
+  EXPECT_EQ(plan.NC1_LS, slow.nc1_ls);
+  EXPECT_EQ(plan.N1, slow.n1_hs * slow.nc1_ls);
+  EXPECT_EQ(plan.N2_HS, slow.n2_hs);
+  EXPECT_EQ(plan.N2_LS, slow.n2_ls);
+  EXPECT_EQ(plan.N2, slow.n2_hs * slow.n2_ls);
+  EXPECT_EQ(plan.N31, slow.n31);
+  EXPECT_EQ(plan.N32, slow.n32);
+  EXPECT_EQ(plan.N33, slow.n31);
+  EXPECT_EQ(plan.N34, slow.n31);
+  auto nearest = [](const native(&ratio)[2]) {
+    return double_bits(reference_nearest_double(ratio[0], ratio[1]));
+  };
+  EXPECT_EQ(double_bits(values.fosc), nearest(slow.fosc));
+  EXPECT_EQ(double_bits(values.f3), nearest(slow.f3));
+  EXPECT_EQ(double_bits(values.lbw), nearest(slow.lbw));
+  EXPECT_EQ(double_bits(values.error_ppm), nearest(slow.error_ppm));
+}
+
 void expect_same_as_reference(const std::string& text, const board_case& on = DEFAULTS) {
-  SCOPED_TRACE(testing::Message() << "argument " << text << ", reference " << on.reference.digits
-                                  << "e-" << on.reference.decimals << " MHz, f3 from "
-                                  << on.f3_min.digits << "e-" << on.f3_min.decimals << " to "
-                                  << on.f3_max.digits << "e-" << on.f3_max.decimals << " kHz");
+  SCOPED_TRACE("argument " + text + ", " + board_text(on));
   const exact_mhz f = exact_of(text);
-  const board b{{on.reference.digits, on.reference.decimals},
-                {on.f3_min.digits, on.f3_min.decimals},
-                {on.f3_max.digits, on.f3_max.decimals}};
-  const best_run fast = run_best(f, b);
-  const reference_best slow =
-      reference_best_plan(f.digits, f.decimals,
-                          {on.reference.digits, on.reference.decimals, on.f3_min.digits,
-                           on.f3_min.decimals, on.f3_max.digits, on.f3_max.decimals});
+  const best_run fast = run_best(f, board_of(on));
+  const reference_best slow = reference_best_plan(f.digits, f.decimals, reference_board_of(on));
   ASSERT_EQ(fast.result == 0, slow.found);
   if (!slow.found) {
     EXPECT_EQ(fast.plan.N2, NO_N2);
@@ -149,24 +182,43 @@ void expect_same_as_reference(const std::string& text, const board_case& on = DE
     EXPECT_LE(native{fast.plan.N31} * 2 * scale, native{f.digits} * 1000);
     EXPECT_LE(fast.plan.N32, 57142u);
   }
-  EXPECT_EQ(fast.plan.N1_HS, slow.n1_hs);
-  EXPECT_EQ(fast.plan.NC1_LS, slow.nc1_ls);
-  EXPECT_EQ(fast.plan.N1, slow.n1_hs * slow.nc1_ls);
-  EXPECT_EQ(fast.plan.N2_HS, slow.n2_hs);
-  EXPECT_EQ(fast.plan.N2_LS, slow.n2_ls);
-  EXPECT_EQ(fast.plan.N2, slow.n2_hs * slow.n2_ls);
-  EXPECT_EQ(fast.plan.N31, slow.n31);
-  EXPECT_EQ(fast.plan.N32, slow.n32);
-  EXPECT_EQ(fast.plan.N33, slow.n31);
-  EXPECT_EQ(fast.plan.N34, slow.n31);
-  auto nearest = [](const native(&ratio)[2]) {
-    return double_bits(reference_nearest_double(ratio[0], ratio[1]));
-  };
+  expect_plan_is(fast.plan, fast.values, slow);
   EXPECT_EQ(double_bits(fast.plan.out_freq[0]), double_bits(std::strtod(text.c_str(), nullptr)));
-  EXPECT_EQ(double_bits(fast.values.fosc), nearest(slow.fosc));
-  EXPECT_EQ(double_bits(fast.values.f3), nearest(slow.f3));
-  EXPECT_EQ(double_bits(fast.values.lbw), nearest(slow.lbw));
-  EXPECT_EQ(double_bits(fast.values.error_ppm), nearest(slow.error_ppm));
+}
+
+// The trade-off against the reference's, set for set; its last set is the best plan.
+// Returns its length.
+std::size_t expect_trade_off_as_reference(const std::string& text, const board_case& on) {
+  SCOPED_TRACE("argument " + text + ", " + board_text(on));
+  const exact_mhz f = exact_of(text);
+  const board b = board_of(on);
+  const std::vector<reference_best> slow =
+      reference_trade_off(f.digits, f.decimals, reference_board_of(on));
+  std::vector<trade_off_set> sets;
+  const std::size_t count = walk_trade_off(
+      f, b,
+      [](void* found, const trade_off_set& set) {
+        static_cast<std::vector<trade_off_set>*>(found)->push_back(set);
+      },
+      &sets);
+  std::reverse(sets.begin(), sets.end());  // highest f3 first
+  EXPECT_EQ(count, sets.size());
+  EXPECT_EQ(count, slow.size());
+  if (count != slow.size()) return count;
+  for (std::size_t k = 0; k < count; ++k) {
+    SCOPED_TRACE(testing::Message() << "set " << k << " of " << count);
+    divider_plan plan{};
+    solver_values values{};
+    plan_of_set(f, b, sets[k], plan, values);
+    expect_plan_is(plan, values, slow[k]);
+  }
+  const best_run best = run_best(f, b);
+  EXPECT_EQ(best.result == 0, count > 0);
+  if (count > 0) {
+    EXPECT_EQ(best.plan.N31, sets[count - 1].n31);
+    EXPECT_EQ(best.plan.N32, sets[count - 1].n32);
+  }
+  return count;
 }
 
 // Texts of `significant` digits for numerator / denominator: just below and just above.
@@ -293,6 +345,65 @@ TEST(BestPlan, OnAnyBoardMatchesTheExhaustiveReference) {
     const decimal f3_max{
         n % 4 == 0 ? 0 : static_cast<std::uint64_t>(std::llround(ceiling_khz * 1000)), 3};
     expect_same_as_reference(text, {ref, f3_min, f3_max});
+  }
+}
+
+// The trade-off against the exhaustive walk over every N31: a front of one set (the
+// highest f3 already has the lowest error), fronts that reach an error of 0, equal
+// errors at different f3 (1/2 exactly, reached by every multiple), windows with a
+// maximum, and the long fronts of a reference of a few kHz, where each N31 up to F / 2
+// kHz is nearer than the one before.
+TEST(TradeOff, MatchesTheExhaustiveReference) {
+  static const struct {
+    const char* text;
+    board_case on;
+    std::size_t least, most;  // the length of its front
+  } cases[] = {
+      {"114.285", DEFAULTS, 1, 1},
+      {"8.13", DEFAULTS, 2, 40},
+      {"155.52", DEFAULTS, 2, 40},
+      {"808", DEFAULTS, 2, 40},
+      {"0.008", DEFAULTS, 1, 40},
+      // 2 x 114.285 minus 30 ppm: (2t - 1) / t comes nearer for every t up to 16,809.
+      {"228.5666", DEFAULTS, 16809, 16809},
+      {"440.9", DEFAULTS, 2, 40},
+      {"8.13", {{1626, 2}, {2, 0}, {1000, 0}}, 1, 1},
+      {"8.13", {{25, 0}, {2, 0}, {0, 0}}, 2, 40},
+      {"622.08", {{3888, 2}, {2, 0}, {0, 0}}, 2, 40},
+      {"155.52", {{25, 0}, {100, 0}, {200, 0}}, 1, 40},
+      {"655.060845", {{6549859, 4}, {438, 2}, {4403, 3}}, 1, 40},
+      {"1.5", {{1, 0}, {700, 0}, {1500, 0}}, 1, 2},
+      {"8.13", {{114285, 3}, {9000, 0}, {0, 0}}, 0, 0},
+      {"27", {{8, 3}, {2, 0}, {0, 0}}, 3000, 3375},
+      // Above 472.5 MHz only N1 = 7 fits, and N31 must be even.
+      {"808", {{8, 3}, {2, 0}, {0, 0}}, 50500, 50500},
+      {"500.000001", {{5, 3}, {2, 0}, {0, 0}}, 10000, 100001},
+  };
+  for (const auto& c : cases) {
+    const std::size_t count = expect_trade_off_as_reference(c.text, c.on);
+    EXPECT_GE(count, c.least) << c.text << ", " << board_text(c.on);
+    EXPECT_LE(count, c.most) << c.text << ", " << board_text(c.on);
+  }
+  // Random boards, as for the best plan, and random frequencies on the default board.
+  std::mt19937_64 random(27);
+  std::uniform_real_distribution<double> logarithmic(std::log(0.008), std::log(808.0));
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  for (int n = 0; n < 60; ++n) {
+    const std::string text = with_decimals(std::exp(logarithmic(random)), 6);
+    if (n % 2 == 0) {
+      expect_trade_off_as_reference(text, DEFAULTS);
+      continue;
+    }
+    const auto reference_digits =
+        static_cast<std::uint64_t>(std::llround(std::exp(logarithmic(random)) * 1000));
+    const double floor_khz = 2 * std::exp(unit(random) * std::log(100.0));
+    const decimal f3_max{n % 3 == 0 ? 0 : static_cast<std::uint64_t>(
+                                              std::llround(floor_khz * (1 + 3 * unit(random)))),
+                         0};
+    expect_trade_off_as_reference(
+        text, {{std::max<std::uint64_t>(reference_digits, 8), 3},
+               {static_cast<std::uint64_t>(std::llround(floor_khz)), 0},
+               f3_max});
   }
 }
 

@@ -30,8 +30,13 @@ bool is_valid_n2(std::uint64_t n2, std::uint32_t& hs, std::uint32_t& ls) {
 
 }  // namespace
 
-reference_best reference_best_plan(std::uint64_t digits, int decimals,
-                                   const reference_board& board) {
+namespace {
+
+// For every N31 with a valid set, the set the best plan's order prefers, N31 upward,
+// handed to `visit` with its error |reference x N31 - F x N32| on one scale and its
+// exact ratios.
+template <typename Visit>
+void for_each_set(std::uint64_t digits, int decimals, const reference_board& board, Visit visit) {
   const u128 p = digits, q = power_of_ten(decimals);
   // Every valid (N1, N1_HS, NC1_LS), smallest N1 first, then smallest N1_HS.
   std::vector<std::pair<std::uint64_t, std::uint32_t>> outputs;
@@ -66,8 +71,6 @@ reference_best reference_best_plan(std::uint64_t digits, int decimals,
   u128 last_n32 = first_n32 - 1;
   while (in_window(reference, last_n32 + 1)) ++last_n32;
 
-  reference_best best{};
-  u128 best_error = 0;  // |reference n31 - f n32|, compared over n32
   for (std::uint64_t n31 = 1; at_least(f, n31, board.f3_min_digits, board.f3_min_decimals); ++n31) {
     if (!at_most(f, n31) || first_n32 > last_n32) continue;
     std::uint32_t n1_hs = 0, n1 = 0, n2_hs = 0, n2_ls = 0;
@@ -83,32 +86,59 @@ reference_best reference_best_plan(std::uint64_t digits, int decimals,
     // rises: the nearest n32 lie on either side of reference x n31 / F, or at the end
     // of the window nearer to it.
     const u128 below = reference * n31 / f;
+    reference_best set{};
+    u128 set_error = 0;
     for (u128 n32 : {below, below + 1}) {
       n32 = std::clamp<u128>(n32, first_n32, last_n32);
       const u128 out = reference * n31, want = f * n32;
       const u128 error = out > want ? out - want : want - out;
-      if (best.found && error * best.n32 >= best_error * n32) continue;
-      best = {true,
-              n1_hs,
-              n1 / n1_hs,
-              n2_hs,
-              n2_ls,
-              static_cast<std::uint32_t>(n31),
-              static_cast<std::uint32_t>(n32),
-              {},
-              {},
-              {},
-              {}};
-      best_error = error;
+      if (set.found && error * set.n32 >= set_error * n32) continue;
+      set = {true, n1_hs, n1 / n1_hs, n2_hs, n2_ls, static_cast<std::uint32_t>(n31),
+             static_cast<std::uint32_t>(n32), {}, {}, {}, {}, 0};
+      set_error = error;
     }
+    set.error = set_error;
+    // The exact ratios, worked out only for the sets kept.
+    visit(set, [&](reference_best& kept) {
+      kept.fosc[0] = p * kept.n1_hs * kept.nc1_ls, kept.fosc[1] = q;
+      kept.f3[0] = 1000 * p, kept.f3[1] = q * kept.n31;
+      kept.lbw[0] = 40 * p, kept.lbw[1] = q * kept.n31;
+      kept.error_ppm[0] = 1000000 * kept.error, kept.error_ppm[1] = f * kept.n32;
+    });
   }
-  if (!best.found) return best;
-  const std::uint32_t n1 = best.n1_hs * best.nc1_ls;
-  best.fosc[0] = p * n1, best.fosc[1] = q;
-  best.f3[0] = 1000 * p, best.f3[1] = q * best.n31;
-  best.lbw[0] = 40 * p, best.lbw[1] = q * best.n31;
-  best.error_ppm[0] = 1000000 * best_error, best.error_ppm[1] = f * best.n32;
+}
+
+// Whether a's error is below b's: |reference x N31 / N32 - F| compared cross-multiplied,
+// below 2^99 x 2^19.
+bool lower_error(const reference_best& a, const reference_best& b) {
+  return a.error * b.n32 < b.error * a.n32;
+}
+
+}  // namespace
+
+reference_best reference_best_plan(std::uint64_t digits, int decimals,
+                                   const reference_board& board) {
+  reference_best best{};
+  // The lowest error, then the smaller N31: the first of the lowest, N31 upward.
+  for_each_set(digits, decimals, board, [&best](const reference_best& set, auto complete) {
+    if (best.found && !lower_error(set, best)) return;
+    best = set;
+    complete(best);
+  });
   return best;
+}
+
+std::vector<reference_best> reference_trade_off(std::uint64_t digits, int decimals,
+                                                const reference_board& board) {
+  // N31 upward is f3 downward: a set is on the trade-off when its error is below that of
+  // every set before it.
+  std::vector<reference_best> front;
+  for_each_set(digits, decimals, board, [&front](const reference_best& set, auto complete) {
+    if (!front.empty() && !lower_error(set, front.back())) return;
+    front.push_back(set);
+    complete(front.back());
+  });
+  return front;
 }
 
 double reference_nearest_double(u128 numerator, u128 denominator) {

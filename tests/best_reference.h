@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #ifdef __SIZEOF_INT128__
 #define PLLCFG_HAVE_INT128 1
@@ -18,6 +19,7 @@ struct reference_best {
   std::uint32_t n1_hs, nc1_ls, n2_hs, n2_ls, n31, n32;
   // Each printed value as its exact ratio: numerator / denominator.
   native_u128 fosc[2], f3[2], lbw[2], error_ppm[2];
+  native_u128 error;  // |reference x N31 - F x N32|, both on one scale
 };
 
 // The board a plan is chosen for: input 2's frequency in MHz and the window of f3 in
@@ -35,6 +37,12 @@ struct reference_board {
 // digits / 10^decimals MHz, which must lie in 0.008 to 808.
 reference_best reference_best_plan(std::uint64_t digits, int decimals,
                                    const reference_board& board = {});
+
+// The trade-off between f3 and input 2's error, highest f3 first: for every N31 upward,
+// the set the best plan's order prefers, kept when its error is below every set's
+// before it.
+std::vector<reference_best> reference_trade_off(std::uint64_t digits, int decimals,
+                                                const reference_board& board = {});
 
 // The double nearest numerator / denominator, by an independent route: the quotient's
 // decimal expansion far past any tie, read by the C library's strtod.

@@ -359,6 +359,119 @@ TEST(ProgramJson, BestPlanOnABoard) {
   }
 }
 
+// The trade-off: the table's bytes, then on a table of boards each JSON record against
+// its line of the table, f3 and the error both falling set by set, and the last set
+// byte for byte the record of --best under the same options.
+TEST(ProgramJson, TradeOff) {
+  const program_result table =
+      run_pllcfg({"--best", "--trade-off", "--ref", "19.44", "--f3-min", "100", "--f3-max", "200",
+                  "8.13"});
+  EXPECT_EQ(table.out,
+            "Freq=8.130000MHz Ref=19.44MHz f3min=100KHz f3max=200KHz: 2 divider sets, from the "
+            "highest f3 to the lowest error\r\n"
+            "     f3 (kHz)       error (ppm)     LBW (kHz)  N1_HS  NC1_LS  N2_HS    N2_LS     N31"
+            "     N32\r\n"
+            "   198.292683     376.534377589      7.931707      6     100      4     6150      41"
+            "      98\r\n"
+            "   176.739130      67.091580007      7.069565      6     100      4     6900      46"
+            "     110\r\n");
+  EXPECT_EQ(table.status, 0);
+  static const std::vector<std::string> boards[] = {
+      {},
+      {"--ref", "25"},
+      {"--ref", "38.88", "--f3-min", "100", "--f3-max", "200"},
+      {"--f3-max", "3"},
+      {"--ref", "0.5"},  // fronts of up to a thousand sets
+  };
+  for (const std::vector<std::string>& board : boards) {
+    for (const char* frequency : {"8.13", "114.285", "0.008", "622.08", "27"}) {
+      std::vector<std::string> options = {"--best", "--trade-off"};
+      options.insert(options.end(), board.begin(), board.end());
+      std::string words;
+      for (const std::string& a : options) words += " " + a;
+      SCOPED_TRACE(words + " " + frequency);
+      std::vector<std::string> text_args = options, json_args = options, best_args = options;
+      text_args.push_back(frequency);
+      json_args.insert(json_args.begin(), "--json");
+      json_args.push_back(frequency);
+      best_args.erase(best_args.begin() + 1);
+      best_args.insert(best_args.begin(), "--json");
+      best_args.push_back(frequency);
+      const program_result text = run_pllcfg(text_args), json = run_pllcfg(json_args),
+                           best = run_pllcfg(best_args);
+      if (best.status == 1) continue;  // 0.008 MHz has no f3 from 100 kHz: a refusal below
+      ASSERT_EQ(text.status, 0);
+      ASSERT_EQ(json.status, 0);
+      // Two lines before the sets.
+      std::vector<std::string> rows;
+      std::istringstream stream(text.out);
+      for (std::string line; std::getline(stream, line);) rows.push_back(line);
+      ASSERT_GE(rows.size(), 3u);
+      rows.erase(rows.begin(), rows.begin() + 2);
+      const std::vector<nlohmann::json> records = json_lines(json.out);
+      ASSERT_EQ(records.size(), rows.size());
+      EXPECT_NE(text.out.find(": " + std::to_string(rows.size()) + " divider set"),
+                std::string::npos);
+      for (std::size_t k = 0; k < rows.size(); ++k) {
+        const nlohmann::json& r = records[k];
+        char f3[32];
+        unsigned n1_hs, nc1_ls, n2_hs, n2_ls, n31, n32;
+        ASSERT_EQ(std::sscanf(rows[k].c_str(), "%31s %*s %*s %u %u %u %u %u %u", f3, &n1_hs,
+                              &nc1_ls, &n2_hs, &n2_ls, &n31, &n32),
+                  7)
+            << rows[k];
+        EXPECT_EQ(f3, six_decimals(r["f3_khz"])) << "set " << k;
+        EXPECT_EQ(n1_hs, r["N1_HS"]) << "set " << k;
+        EXPECT_EQ(nc1_ls, r["NC1_LS"]) << "set " << k;
+        EXPECT_EQ(n2_hs, r["N2_HS"]) << "set " << k;
+        EXPECT_EQ(n2_ls, r["N2_LS"]) << "set " << k;
+        EXPECT_EQ(n31, r["N31"]) << "set " << k;
+        EXPECT_EQ(n32, r["N32"]) << "set " << k;
+        if (k > 0) {
+          EXPECT_LT(r["f3_khz"].get<double>(), records[k - 1]["f3_khz"].get<double>());
+          EXPECT_LT(r["error_ppm"].get<double>(), records[k - 1]["error_ppm"].get<double>());
+        }
+      }
+      const std::string last = json.out.substr(json.out.rfind('\n', json.out.size() - 2) + 1);
+      EXPECT_EQ(rows.size() == 1 ? json.out : last, best.out);
+    }
+  }
+}
+
+// Where --best refuses or finds nothing, the trade-off says the same; --trade-off
+// without --best is refused as the board's options are.
+TEST(ProgramJson, TradeOffRefusals) {
+  static const std::vector<std::string> cases[] = {
+      {"abc"}, {"0.001"}, {"--f3-min", "9000", "8.13"}, {"--ref", "900", "8.13"}, {"8.13", "27"}};
+  for (const std::vector<std::string>& c : cases) {
+    for (const bool json : {false, true}) {
+      std::vector<std::string> best = {"--best"};
+      if (json) best.insert(best.begin(), "--json");
+      best.insert(best.end(), c.begin(), c.end());
+      std::vector<std::string> trade_off = best;
+      trade_off.insert(trade_off.begin() + (json ? 2 : 1), "--trade-off");
+      std::string words;
+      for (const std::string& a : trade_off) words += " " + a;
+      SCOPED_TRACE(words);
+      const program_result expected = run_pllcfg(best), got = run_pllcfg(trade_off);
+      if (json && c.size() == 2 && c[1] == "27") continue;  // two frequencies: two fronts
+      EXPECT_EQ(got.out, expected.out);
+      EXPECT_EQ(got.err, expected.err);
+      EXPECT_EQ(got.status, expected.status);
+    }
+  }
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--trade-off", "8.13"},
+        std::vector<std::string>{"--json", "--trade-off", "8.13"}}) {
+    const program_result r = run_pllcfg(args);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err,
+              "pllcfg: error in options - --trade-off needs --best: the register contract gives "
+              "one plan\nTry 'pllcfg --help' for more information.\n");
+    EXPECT_EQ(r.status, 2);
+  }
+}
+
 TEST(ProgramJson, HelpExactBytes) {
   const program_result r = run_pllcfg({"--help", "extra", "words"});
   EXPECT_EQ(r.out,

@@ -29,7 +29,7 @@
  * program linked against a shared library may find newer than the header it was built
  * with. The major version is the shared library's soname: libpllcfg.so.1. */
 #define PLLCFG_VERSION_MAJOR 1
-#define PLLCFG_VERSION_MINOR 6
+#define PLLCFG_VERSION_MINOR 7
 #define PLLCFG_VERSION_PATCH 0
 #define PLLCFG_VERSION_NUMBER \
   (PLLCFG_VERSION_MAJOR * 10000 + PLLCFG_VERSION_MINOR * 100 + PLLCFG_VERSION_PATCH)
@@ -195,7 +195,7 @@ static inline void pllcfg_result_init(pllcfg_result* result) {
   result->status = PLLCFG_NOT_SOLVED;
 }
 
-/* The library's version, as PLLCFG_VERSION_NUMBER (10600 for 1.6.0) and as text. */
+/* The library's version, as PLLCFG_VERSION_NUMBER (10700 for 1.7.0) and as text. */
 PLLCFG_API unsigned pllcfg_version_number(void);
 PLLCFG_API const char* pllcfg_version_string(void);
 
@@ -231,6 +231,28 @@ PLLCFG_API pllcfg_status pllcfg_solve_board(const char* text, size_t length, pll
  * the program prints; PLLCFG_INVALID_ARGUMENT for a size below the first
  * pllcfg_board's or a text NULL with a length. */
 PLLCFG_API pllcfg_status pllcfg_check_board(const pllcfg_board* board, pllcfg_plan plan);
+
+/* Since 1.7: the trade-off between f3 and input 2's error, as `pllcfg --json --best
+ * --trade-off TEXT` lists it: of the valid divider sets on `board` (NULL: the defaults),
+ * those that no other beats on both input 1's f3 (F / N31) and input 2's error, one per
+ * f3, the one the best plan prefers; from the highest f3 to the lowest error, whose set
+ * is the best plan of pllcfg_solve_board. Each set is a record as pllcfg_solve_board
+ * fills it for its best plan, so that both formatting calls take it.
+ *
+ * `results` is an array of `capacity` records of `result_size` bytes each, the size of
+ * the caller's pllcfg_result (at least version 1.6's); each record written gets that
+ * size, whatever it held before. *count is set to the number of sets. PLLCFG_OK when
+ * all of them fit; PLLCFG_BUFFER_TOO_SMALL when they do not, with the first `capacity`
+ * of them written: call again with *count records (fronts near a simple ratio, or with
+ * a reference of a few kHz, run to tens of thousands of sets). When the frequency or
+ * the board is refused, or no set lies in the window, *count is 0, the status is
+ * returned, and results[0], if there is room for it, holds the record
+ * pllcfg_solve_board gives for it. PLLCFG_INVALID_ARGUMENT, with nothing written, for a
+ * NULL count, NULL results with a capacity, a smaller result_size, a NULL text with a
+ * length, or a board that pllcfg_check_board finds PLLCFG_INVALID_ARGUMENT. */
+PLLCFG_API pllcfg_status pllcfg_trade_off(const char* text, size_t length,
+                                          const pllcfg_board* board, pllcfg_result* results,
+                                          size_t capacity, size_t result_size, size_t* count);
 
 /* The exact bytes the program prints on standard output for `result`: the banner and
  * register report, or the message (after the banner for a status of 1). Lines end in

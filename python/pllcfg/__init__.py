@@ -41,6 +41,7 @@ __all__ = [
     "UnreadTextWarning",
     "solve",
     "solve_many",
+    "trade_off",
 ]
 
 #: What ``solve`` reads: a text exactly as the program reads its argument, or a number,
@@ -278,3 +279,21 @@ def solve_many(frequencies: Iterable[Frequency], plan: Plan = "contract",
                 raise
             records.append(error)
     return records
+
+
+def trade_off(frequency: Frequency, *, reference: Optional[Frequency] = None,
+              f3_min_khz: Optional[Frequency] = None,
+              f3_max_khz: Optional[Frequency] = None) -> List[Record]:
+    """The trade-off between f3 and input 2's error for the best plan, as
+    ``pllcfg --json --best --trade-off F`` lists it: the divider sets that no other beats
+    on both input 1's f3 and the error, one Record each, from the highest f3 to the lowest
+    error; the last is ``solve(F, "best")``'s. The board as for ``solve``.
+
+    Raises as ``solve`` does for the best plan: FrequencyError, NoSolutionError (no set in
+    the window) or BoardError. Runs without the GIL.
+    """
+    board = _board_of("best", reference, f3_min_khz, f3_max_khz)
+    solved = _native.trade_off(_text_of(frequency), board)
+    # Text left unread is one warning for the frequency, not one per set.
+    return [_record_of(one if k == 0 else one[:3] + ("",) + one[4:], "best")
+            for k, one in enumerate(solved)]

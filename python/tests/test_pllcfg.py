@@ -121,6 +121,29 @@ def test_a_board_refused_raises_the_programs_message(program, board):
         pllcfg.solve("8.13", reference=25)
 
 
+@pytest.mark.parametrize("board", [{}, *BOARDS])
+def test_trade_off_is_the_programs(program, board):
+    for argument in ["8.13", "114.285", "622.08", "0.008", "abc", "8.13 MHz"]:
+        run = subprocess.run([program, "--json", "--best", "--trade-off", *board_words(board),
+                              argument], capture_output=True, check=False)
+        lines = run.stdout.splitlines()
+        with warnings.catch_warnings(record=True) as warned:
+            warnings.simplefilter("always")
+            try:
+                sets = pllcfg.trade_off(argument, **board)
+            except pllcfg.Error as error:
+                assert [error.as_dict()] == [json.loads(line) for line in lines], argument
+                assert error.status == run.returncode
+                continue
+        assert run.returncode == 0
+        assert [record.json.encode() for record in sets] == lines, argument
+        # One warning for the frequency's unread text, not one per set.
+        assert len(warned) == (1 if " " in argument else 0)
+        with warnings.catch_warnings():
+            warnings.simplefilter("ignore", pllcfg.UnreadTextWarning)
+            assert sets[-1] == pllcfg.solve(argument, "best", **board)
+
+
 @pytest.mark.parametrize("plan", PLANS)
 def test_reports_and_statuses_are_the_programs(program, plan):
     for argument in ARGUMENTS:

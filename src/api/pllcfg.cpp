@@ -91,6 +91,31 @@ void fill_solution(pllcfg_result& r, const divider_plan& plan, const solver_valu
   }
 }
 
+// A caller's array of records of its own size, each read and written as bytes: the
+// caller's records may be of an earlier, smaller version than this library's.
+struct records {
+  pllcfg_result* first;
+  std::size_t capacity;
+  std::size_t size;
+
+  char* at(std::size_t i) const { return reinterpret_cast<char*>(first) + i * size; }
+  void put(std::size_t i, pllcfg_result r) const {
+    r.size = size;
+    std::memcpy(at(i), &r, std::min(size, sizeof r));
+  }
+  // A set's dividers, kept in the record's own N31 and N32 until its plan is written.
+  void put_set(std::size_t i, const trade_off_set& set) const {
+    std::memcpy(at(i) + offsetof(pllcfg_result, N31), &set.n31, sizeof set.n31);
+    std::memcpy(at(i) + offsetof(pllcfg_result, N32), &set.n32, sizeof set.n32);
+  }
+  trade_off_set set_at(std::size_t i) const {
+    trade_off_set set{};
+    std::memcpy(&set.n31, at(i) + offsetof(pllcfg_result, N31), sizeof set.n31);
+    std::memcpy(&set.n32, at(i) + offsetof(pllcfg_result, N32), sizeof set.n32);
+    return set;
+  }
+};
+
 // A part of the caller's text as the record holds it: NULL when empty.
 void point_at(std::string_view part, const char*& data, std::size_t& length) {
   data = part.empty() ? nullptr : part.data();
@@ -269,6 +294,67 @@ pllcfg_status pllcfg_solve_board(const char* text, size_t length, pllcfg_plan pl
   std::memcpy(r.message, said.data(), said.size());
   write_result(r, result);
   return r.status;
+}
+
+pllcfg_status pllcfg_trade_off(const char* text, size_t length, const pllcfg_board* board,
+                               pllcfg_result* results, size_t capacity, size_t result_size,
+                               size_t* count) {
+  if (count == nullptr || (results == nullptr && capacity != 0) ||
+      result_size < BOARD_RESULT_SIZE || (text == nullptr && length != 0) ||
+      (board != nullptr && !usable_board(*board))) {
+    return PLLCFG_INVALID_ARGUMENT;
+  }
+  *count = 0;
+  // The best plan first: its checks, messages and record are every set's but for the
+  // plan, and a refusal is the whole answer.
+  pllcfg_result best;
+  pllcfg_result_init(&best);
+  const pllcfg_status status = pllcfg_solve_board(text, length, PLLCFG_PLAN_BEST, board, &best);
+  records caller{results, capacity, result_size};
+  if (status != PLLCFG_OK) {
+    if (capacity > 0) caller.put(0, best);
+    return status;
+  }
+  const pllcfg_board no_parts{sizeof no_parts, nullptr, 0, nullptr, 0, nullptr, 0};
+  const pllcfg::board on =
+      check_board(board != nullptr ? *board : no_parts, PLLCFG_PLAN_BEST).exact;
+  const exact_mhz f = check_exact_frequency(std::string_view(text, length)).exact;
+  // The sets come from the last to the first, and only their dividers are kept, in the
+  // caller's own records, until all are known: the k-th found goes to record k and the
+  // list is turned round; when they do not all fit, a second pass puts the first
+  // `capacity` in place.
+  struct placing {
+    records* to;
+    std::size_t found, total;  // total: 0 in the first pass
+  } place{&caller, 0, 0};
+  const trade_off_visit keep = [](void* context, const trade_off_set& set) {
+    placing& p = *static_cast<placing*>(context);
+    const std::size_t at = p.total == 0 ? p.found : p.total - 1 - p.found;
+    if (at < p.to->capacity) p.to->put_set(at, set);
+    ++p.found;
+  };
+  const std::size_t total = walk_trade_off(f, on, keep, &place);
+  if (total <= capacity) {
+    for (std::size_t i = 0, j = total; i + 1 < j; ++i, --j) {
+      const trade_off_set first = caller.set_at(i);
+      caller.put_set(i, caller.set_at(j - 1));
+      caller.put_set(j - 1, first);
+    }
+  } else {
+    place = {&caller, 0, total};
+    walk_trade_off(f, on, keep, &place);
+  }
+  for (std::size_t i = 0; i < std::min(total, capacity); ++i) {
+    divider_plan p{};
+    solver_values values{};
+    plan_of_set(f, on, caller.set_at(i), p, values);
+    pllcfg_result r = best;
+    fill_solution(r, p, values);
+    r.typed_error_ppm = values.error_ppm;
+    caller.put(i, r);
+  }
+  *count = total;
+  return total <= capacity ? PLLCFG_OK : PLLCFG_BUFFER_TOO_SMALL;
 }
 
 pllcfg_status pllcfg_format_report(const pllcfg_result* result, char* buffer, size_t capacity,

@@ -448,29 +448,37 @@ int exact_rate_code(const frequency& f) {
   return 5;
 }
 
-}  // namespace
+// Everything the search needs that depends only on F and the board.
+struct search_setup {
+  frequency f;
+  output_options outputs;
+  n31_steps steps;
+  scaled_pair s;
+  divider_range n31, n32;
+};
 
-int best_plan(const exact_mhz& requested, const board& b, divider_plan& plan,
-              solver_values& values) {
-  const frequency f{requested.digits, power_of_ten(requested.decimals)};
-  const double requested_mhz = nearest_double(f.digits, f.scale);
-  for (double& out : plan.out_freq) out = requested_mhz;
-  for (double& in : plan.in_freq) in = requested_mhz;
-  plan.in_freq[1] = nearest_double_of(b.reference_mhz);
+search_setup prepare(const exact_mhz& requested, const board& b) {
+  search_setup setup{};
+  setup.f = {requested.digits, power_of_ten(requested.decimals)};
+  setup.outputs = find_output_options(setup.f);
+  setup.steps = find_n31_steps(setup.outputs);
+  setup.s = on_one_scale(requested, b.reference_mhz);
+  setup.n31 = window_range(requested, b);
+  setup.n32 = window_range(b.reference_mhz, b);
+  return setup;
+}
 
-  const output_options outputs = find_output_options(f);
-  const n31_steps steps = find_n31_steps(outputs);
-  const scaled_pair s = on_one_scale(requested, b.reference_mhz);
-  const divider_range n31 = window_range(requested, b), n32 = window_range(b.reference_mhz, b);
-
+// The best choice among the valid sets with N31 at most `n31_last`; false when there is
+// none.
+bool best_choice(const search_setup& setup, std::uint64_t n31_last, choice& best) {
   bool found = false;
-  choice best{};
-  for (int i = 0; i < steps.count; ++i) {
-    const std::uint64_t d = steps.d[i];
-    const box allowed{ceil_div(n31.first, d), n31.last / d, n32.first, n32.last};
+  for (int i = 0; i < setup.steps.count; ++i) {
+    const std::uint64_t d = setup.steps.d[i];
+    const box allowed{ceil_div(setup.n31.first, d), n31_last / d, setup.n32.first,
+                      setup.n32.last};
     if (allowed.p_first > allowed.p_last || allowed.q_first > allowed.q_last) continue;
     // x / d = F / (reference x d), both on one scale.
-    const u128 n = s.frequency, m = s.reference * d;
+    const u128 n = setup.s.frequency, m = setup.s.reference * d;
     fraction sides[2];
     if (allowed.p_last - allowed.p_first < NARROW_RANGE ||
         allowed.q_last - allowed.q_first < NARROW_RANGE) {
@@ -491,17 +499,19 @@ int best_plan(const exact_mhz& requested, const board& b, divider_plan& plan,
       // With its smallest multiple in the box, so the smallest N31 for this d. A ratio
       // that another d reaches with a smaller N31 is that d's choice too, and wins the
       // tie below.
-      const choice c{d * side.num, side.den, error_numerator(s, d * side.num, side.den)};
+      const choice c{d * side.num, side.den, error_numerator(setup.s, d * side.num, side.den)};
       if (!found || better(c, best)) best = c;
       found = true;
     }
   }
-  if (!found) {
-    plan.N2 = NO_N2;
-    return 1;
-  }
+  return found;
+}
 
-  const output_choice out = smallest_output_divider(outputs, best.n31);
+// The plan of `best`, every field and value of it.
+void fill_plan(const exact_mhz& requested, const board& b, const search_setup& setup,
+               const choice& best, divider_plan& plan, solver_values& values) {
+  const frequency& f = setup.f;
+  const output_choice out = smallest_output_divider(setup.outputs, best.n31);
   plan.N1_HS = out.hs;
   plan.NC1_LS = out.ls;
   plan.N1 = out.hs * out.ls;
@@ -524,7 +534,55 @@ int best_plan(const exact_mhz& requested, const board& b, divider_plan& plan,
   values.f3 = nearest_double(f.digits * KHZ_PER_MHZ, f.scale * best.n31);
   values.lbw = nearest_double(f.digits * (KHZ_PER_MHZ / 25), f.scale * best.n31);
   values.error_ppm = exact_error_ppm(requested, b.reference_mhz, best.n31, best.n32);
+}
+
+// The frequencies of the plan: F at every output and input but input 2, at the reference.
+void set_frequencies(const search_setup& setup, const board& b, divider_plan& plan) {
+  const double requested_mhz = nearest_double(setup.f.digits, setup.f.scale);
+  for (double& out : plan.out_freq) out = requested_mhz;
+  for (double& in : plan.in_freq) in = requested_mhz;
+  plan.in_freq[1] = nearest_double_of(b.reference_mhz);
+}
+
+}  // namespace
+
+int best_plan(const exact_mhz& requested, const board& b, divider_plan& plan,
+              solver_values& values) {
+  const search_setup setup = prepare(requested, b);
+  set_frequencies(setup, b, plan);
+  choice best{};
+  if (!best_choice(setup, setup.n31.last, best)) {
+    plan.N2 = NO_N2;
+    return 1;
+  }
+  fill_plan(requested, b, setup, best, plan, values);
   return 0;
+}
+
+// The trade-off from its far end: the best plan is its last set, and the set before any
+// set S is the best plan among the sets of smaller N31 than S's. That set has the
+// lowest error of all of them, so it has a higher f3 than S and a lower error than any
+// set of higher f3 still (equal errors go to the smaller N31); and every set between the
+// two in N31 has an error no lower than it, so none is missed. Each step is one search
+// of the best plan on a smaller box, so the cost follows the sets found.
+std::size_t walk_trade_off(const exact_mhz& requested, const board& b, trade_off_visit visit,
+                           void* context) {
+  const search_setup setup = prepare(requested, b);
+  std::size_t count = 0;
+  choice c{};
+  for (std::uint64_t last = setup.n31.last; last >= setup.n31.first; last = c.n31 - 1) {
+    if (!best_choice(setup, last, c)) break;
+    visit(context, {static_cast<std::uint32_t>(c.n31), static_cast<std::uint32_t>(c.n32)});
+    ++count;
+  }
+  return count;
+}
+
+void plan_of_set(const exact_mhz& requested, const board& b, const trade_off_set& set,
+                 divider_plan& plan, solver_values& values) {
+  const search_setup setup = prepare(requested, b);
+  set_frequencies(setup, b, plan);
+  fill_plan(requested, b, setup, {set.n31, set.n32, u128{}}, plan, values);
 }
 
 double exact_error_ppm(const exact_mhz& requested, const exact_mhz& reference_mhz,

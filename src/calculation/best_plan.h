@@ -12,6 +12,7 @@
 // exact, so every target chooses the same set.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "calculation/divider_plan.h"
@@ -52,6 +53,27 @@ int best_plan(const exact_mhz& requested, const board& b, divider_plan& plan,
 inline int best_plan(const exact_mhz& requested, divider_plan& plan, solver_values& values) {
   return best_plan(requested, DEFAULT_BOARD, plan, values);
 }
+
+// One set of the trade-off between f3 and input 2's error: its input dividers, from
+// which the rest of its plan follows as for the best plan.
+struct trade_off_set {
+  std::uint32_t n31;
+  std::uint32_t n32;
+};
+
+// The trade-off for `requested` on `b`: the valid sets that no other beats on both
+// input 1's f3 (F / N31) and input 2's error, with one set per N31, the one the best
+// plan's order prefers. Listed from the highest f3 to the lowest error, whose set is the
+// best plan's; found the other way round: each is handed to `visit` with `context`, from
+// the best plan's set to the set of the highest f3. Returns how many there are, 0 when no
+// set is valid.
+using trade_off_visit = void (*)(void* context, const trade_off_set& set);
+std::size_t walk_trade_off(const exact_mhz& requested, const board& b, trade_off_visit visit,
+                           void* context);
+
+// The plan of one set of the trade-off for `requested` on `b`, as best_plan fills it.
+void plan_of_set(const exact_mhz& requested, const board& b, const trade_off_set& set,
+                 divider_plan& plan, solver_values& values);
 
 // Input 2's error in ppm for the input dividers N31 and N32 of either plan against
 // `requested` exactly, 10^6 x |reference x N31 / N32 - F| / F: the double nearest it.

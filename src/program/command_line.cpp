@@ -6,6 +6,7 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "program/console.h"
 #include "program/diagnostics.h"
@@ -67,6 +68,10 @@ constexpr std::string_view HELP =
     "\n"
     "The manual page, man pllcfg, explains the report and every JSON field.\n";
 
+// The contract's walk gives one plan, so there is nothing to trade.
+constexpr char TRADE_OFF_WITHOUT_BEST[] =
+    "error in options - --trade-off needs --best: the register contract gives one plan";
+
 constexpr std::string_view VERSION_LINE = "pllcfg " PLLCFG_VERSION_STRING "\n";
 
 // The words that are options: every text beginning with "--", and "-h", which the
@@ -92,6 +97,7 @@ constexpr board_option BOARD_OPTIONS[] = {
 struct options {
   bool json = false;
   bool best = false;
+  bool trade_off = false;
   pllcfg_board board{sizeof(pllcfg_board), nullptr, 0, nullptr, 0, nullptr, 0};
   bool board_given = false;
   std::string_view final_option;  // --help, -h, --version or an unknown option
@@ -142,6 +148,8 @@ options read_options(int argc, const char* const* argv) {
       o.json = true;
     } else if (word == "--best") {
       o.best = true;
+    } else if (word == "--trade-off") {
+      o.trade_off = true;
     } else if (!read_board_option(o, argc, argv, i)) {
       o.final_option = word;
       break;
@@ -174,11 +182,19 @@ void hint_misplaced_options(int argc, const char* const* argv, int first_frequen
 // the banner and report, or a message, byte for byte as the register contract prints
 // them, and on standard error a warning for text after the number.
 int text_form(int argc, const char* const* argv, int first, pllcfg_plan plan,
-              const pllcfg_board* board = nullptr, bool hint = true) {
+              const pllcfg_board* board = nullptr, bool hint = true, bool trade_off = false) {
   if (argc - first != 1) {
     console_print(pllcfg::USAGE);
     if (hint) hint_misplaced_options(argc, argv, first);
     return EXIT_USAGE;
+  }
+  if (trade_off) {
+    const std::vector<pllcfg_result> sets =
+        trade_off_records(argv[first], std::strlen(argv[first]), board);
+    const std::string warning = unread_warning(sets[0]);
+    if (!warning.empty()) console_diagnose(warning);
+    console_write(trade_off_printed(sets));
+    return pllcfg_exit_status(sets[0].status);
   }
   pllcfg_result result;
   pllcfg_result_init(&result);
@@ -210,14 +226,17 @@ int option_form(int argc, const char* const* argv) {
   const pllcfg_plan plan = o.best ? PLLCFG_PLAN_BEST : PLLCFG_PLAN_CONTRACT;
   // The board is judged once, before any frequency: a refusal is the whole run's.
   const pllcfg_status board_status = pllcfg_check_board(&o.board, plan);
-  if (!o.error.empty() || board_status != PLLCFG_OK) {
-    console_diagnose(
-        "pllcfg: " + (o.error.empty() ? std::string(pllcfg_status_text(board_status)) : o.error) +
-        "\nTry 'pllcfg --help' for more information.");
+  std::string refusal = o.error;
+  if (refusal.empty() && board_status != PLLCFG_OK) refusal = pllcfg_status_text(board_status);
+  if (refusal.empty() && o.trade_off && !o.best) refusal = TRADE_OFF_WITHOUT_BEST;
+  if (!refusal.empty()) {
+    console_diagnose("pllcfg: " + refusal + "\nTry 'pllcfg --help' for more information.");
     return EXIT_USAGE;
   }
   const pllcfg_board* board = o.board_given ? &o.board : nullptr;
-  if (!o.json) return text_form(argc, argv, o.first_frequency, plan, board, !o.ended);
+  if (!o.json) {
+    return text_form(argc, argv, o.first_frequency, plan, board, !o.ended, o.trade_off);
+  }
   for (int i = o.first_frequency; i < argc && !o.ended; ++i) {
     if (looks_like_option(argv[i])) {
       console_diagnose("pllcfg: options go before the frequencies; '" + std::string(argv[i]) +
@@ -225,7 +244,8 @@ int option_form(int argc, const char* const* argv) {
       break;
     }
   }
-  return run_json_lines(argv + o.first_frequency, argc - o.first_frequency, plan, board);
+  return run_json_lines(argv + o.first_frequency, argc - o.first_frequency, plan, board,
+                        o.trade_off);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "program/diagnostics.h"
+#include "text/trade_off_table.h"
 
 std::string formatted(format_call format, const pllcfg_result& result) {
   char text[1 << 13];
@@ -28,4 +29,31 @@ program_texts program_texts_for(const char* text, std::size_t length, pllcfg_pla
       formatted(pllcfg_format_json, result)};
   if (!texts.record.empty() && texts.record.back() == '\n') texts.record.pop_back();
   return texts;
+}
+
+std::vector<pllcfg_result> trade_off_records(const char* text, std::size_t length,
+                                             const pllcfg_board* board) {
+  // Most fronts are a few dozen sets; a longer one is asked for again at its length.
+  std::vector<pllcfg_result> records(64);
+  std::size_t count = 0;
+  pllcfg_status status = pllcfg_trade_off(text, length, board, records.data(), records.size(),
+                                          sizeof(pllcfg_result), &count);
+  if (status == PLLCFG_BUFFER_TOO_SMALL) {
+    records.resize(count);
+    status = pllcfg_trade_off(text, length, board, records.data(), records.size(),
+                              sizeof(pllcfg_result), &count);
+  }
+  records.resize(status == PLLCFG_OK ? count : 1);
+  return records;
+}
+
+std::string trade_off_printed(const std::vector<pllcfg_result>& records) {
+  if (records.empty()) return {};
+  if (records[0].status != PLLCFG_OK) return formatted(pllcfg_format_report, records[0]);
+  char text[pllcfg::TABLE_TEXT_CAPACITY];
+  std::string printed(text, pllcfg::format_trade_off_head(records[0], records.size(), text));
+  for (const pllcfg_result& set : records) {
+    printed.append(text, pllcfg::format_trade_off_line(set, text));
+  }
+  return printed;
 }

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "pllcfg/pllcfg.h"
 
@@ -25,3 +26,13 @@ struct program_texts {
 };
 program_texts program_texts_for(const char* text, std::size_t length, pllcfg_plan plan,
                                 const pllcfg_board* board = nullptr);
+
+// The trade-off for one frequency text on `board` (pllcfg_trade_off), every set of it,
+// highest f3 first; for a text or board refused, or a window without a set, the one
+// record that says so, whose status is not PLLCFG_OK.
+std::vector<pllcfg_result> trade_off_records(const char* text, std::size_t length,
+                                             const pllcfg_board* board);
+
+// What `pllcfg --best --trade-off TEXT` prints for those records: the table, or the
+// report's message for the one record that says why there is none.
+std::string trade_off_printed(const std::vector<pllcfg_result>& records);

@@ -22,7 +22,22 @@ bool write_record(const pllcfg_result& result, int& worst) {
   return console_failure() == 0;
 }
 
-bool answer(std::string_view text, pllcfg_plan plan, const pllcfg_board* board, int& worst) {
+// What the records of one text are for: a plan, or the best plan's trade-off.
+struct request {
+  pllcfg_plan plan;
+  const pllcfg_board* board;
+  bool trade_off;
+};
+
+bool answer(std::string_view text, const request& asked, int& worst) {
+  if (asked.trade_off) {
+    for (const pllcfg_result& set : trade_off_records(text.data(), text.size(), asked.board)) {
+      if (!write_record(set, worst)) return false;
+    }
+    return true;
+  }
+  const pllcfg_plan plan = asked.plan;
+  const pllcfg_board* board = asked.board;
   pllcfg_result result;
   pllcfg_result_init(&result);
   pllcfg_solve_board(text.data(), text.size(), plan, board, &result);
@@ -57,22 +72,24 @@ json_record frequency_record(std::string_view argument, pllcfg_plan plan,
 }
 
 int run_json_lines(const char* const* arguments, int count, pllcfg_plan plan,
-                   const pllcfg_board* board) {
+                   const pllcfg_board* board, bool trade_off) {
   if (count == 0) {
     return run_json_lines_from(
         [](void*, char* buffer, std::size_t capacity) { return console_read(buffer, capacity); },
-        nullptr, plan, board);
+        nullptr, plan, board, trade_off);
   }
   int worst = EXIT_REPORT;
+  const request asked{plan, board, trade_off};
   for (int i = 0; i < count; ++i) {
-    if (!answer(arguments[i], plan, board, worst)) break;
+    if (!answer(arguments[i], asked, worst)) break;
   }
   return worst;
 }
 
 int run_json_lines_from(input_source read, void* context, pllcfg_plan plan,
-                        const pllcfg_board* board) {
+                        const pllcfg_board* board, bool trade_off) {
   int worst = EXIT_REPORT;
+  const request asked{plan, board, trade_off};
   char line[MAX_LINE_BYTES];  // the line so far, up to the limit
   std::size_t length = 0;
   bool cut = false;  // bytes past the buffer were read through
@@ -81,7 +98,7 @@ int run_json_lines_from(input_source read, void* context, pllcfg_plan plan,
   // CR LF ends an empty line, which is skipped like any blank one.
   auto end_line = [&] {
     const bool answered = only_blanks || (cut ? answer_too_long({line, length}, plan, worst)
-                                              : answer({line, length}, plan, board, worst));
+                                              : answer({line, length}, asked, worst));
     length = 0;
     cut = false;
     only_blanks = true;

@@ -30,8 +30,9 @@ using input_source = long (*)(void* context, char* buffer, std::size_t capacity)
 // standard input, each followed by a line feed; stops at the first failed write.
 // Returns 0 when every frequency gave 0, else the largest status any gave.
 // With a `board` (checked already), the best plan on it.
+// With `trade_off`, the records of every set of each frequency's trade-off instead.
 int run_json_lines(const char* const* arguments, int count, pllcfg_plan plan,
-                   const pllcfg_board* board = nullptr);
+                   const pllcfg_board* board = nullptr, bool trade_off = false);
 
 // The same over the lines `read` supplies: each answered as soon as its end is read. A
 // line ends at a line feed, a carriage return, or both together (CR LF is one end, as
@@ -40,4 +41,4 @@ int run_json_lines(const char* const* arguments, int count, pllcfg_plan plan,
 // the line it cut gets no record, "pllcfg: read error: <reason>" goes to standard
 // error, and the status is at least 1.
 int run_json_lines_from(input_source read, void* context, pllcfg_plan plan,
-                        const pllcfg_board* board = nullptr);
+                        const pllcfg_board* board = nullptr, bool trade_off = false);

@@ -7,8 +7,10 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "pllcfg/pllcfg.h"
+#include "program/diagnostics.h"
 #include "program/formatted.h"
 
 // Solves `length` bytes at `text` (any bytes) as `pllcfg TEXT` reads its argument, or
@@ -20,29 +22,76 @@
 // text was read) and its --json record without the line feed. Their lengths go to
 // lengths[0..2]. Returns the exit status; or -1 when `capacity` cannot hold the three,
 // with nothing written but the lengths, so that the caller may ask again with room.
-extern "C" EMSCRIPTEN_KEEPALIVE int js_solve(const char* text, std::size_t length, int best,
-                                             const std::uintptr_t* board, char* out,
-                                             std::size_t capacity, std::size_t* lengths) {
-  const pllcfg_board parts{sizeof(pllcfg_board),
-                           reinterpret_cast<const char*>(board[0]),
-                           board[1],
-                           reinterpret_cast<const char*>(board[2]),
-                           board[3],
-                           reinterpret_cast<const char*>(board[4]),
-                           board[5]};
+namespace {
+
+// The board's texts and lengths at board[0..5] (NULL texts for the defaults): the
+// library's board, or NULL when no part is given.
+const pllcfg_board* board_at(const std::uintptr_t* board, pllcfg_board& parts) {
+  parts = {sizeof(pllcfg_board),
+           reinterpret_cast<const char*>(board[0]),
+           board[1],
+           reinterpret_cast<const char*>(board[2]),
+           board[3],
+           reinterpret_cast<const char*>(board[4]),
+           board[5]};
   const bool given = board[0] != 0 || board[2] != 0 || board[4] != 0;
-  const program_texts solved = program_texts_for(
-      text, length, best != 0 ? PLLCFG_PLAN_BEST : PLLCFG_PLAN_CONTRACT, given ? &parts : nullptr);
-  const std::string* const texts[3] = {&solved.printed, &solved.warning, &solved.record};
+  return given ? &parts : nullptr;
+}
+
+// The texts one after another into `out`, their lengths into lengths[]; false, with only
+// the lengths written, when `capacity` cannot hold them all.
+template <std::size_t N>
+bool deliver(const std::string* const (&texts)[N], char* out, std::size_t capacity,
+             std::size_t* lengths) {
   std::size_t needed = 0;
-  for (int i = 0; i < 3; ++i) {
+  for (std::size_t i = 0; i < N; ++i) {
     lengths[i] = texts[i]->size();
     needed += texts[i]->size();
   }
-  if (needed > capacity) return -1;
+  if (needed > capacity) return false;
   for (const std::string* part : texts) {
     std::memcpy(out, part->data(), part->size());
     out += part->size();
   }
-  return solved.exit_status;
+  return true;
+}
+
+}  // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE int js_solve(const char* text, std::size_t length, int best,
+                                             const std::uintptr_t* board, char* out,
+                                             std::size_t capacity, std::size_t* lengths) {
+  pllcfg_board parts;
+  const program_texts solved =
+      program_texts_for(text, length, best != 0 ? PLLCFG_PLAN_BEST : PLLCFG_PLAN_CONTRACT,
+                        board_at(board, parts));
+  const std::string* const texts[3] = {&solved.printed, &solved.warning, &solved.record};
+  return deliver(texts, out, capacity, lengths) ? solved.exit_status : -1;
+}
+
+// The trade-off for `length` bytes at `text` on the board at board[0..5], as `pllcfg
+// --best --trade-off TEXT` and `pllcfg --json --best --trade-off TEXT` give it: into
+// `out`, one after another, the printed table (or message), the warning, every set's
+// --json line with its line feed, and the report of set number `chosen` (empty when
+// there is no such set); their lengths to lengths[0..3]. Returns the exit status, or -1
+// as js_solve does.
+extern "C" EMSCRIPTEN_KEEPALIVE int js_trade_off(const char* text, std::size_t length,
+                                                 const std::uintptr_t* board, std::size_t chosen,
+                                                 char* out, std::size_t capacity,
+                                                 std::size_t* lengths) {
+  pllcfg_board parts;
+  const pllcfg_board* on = board_at(board, parts);
+  const std::vector<pllcfg_result> sets = trade_off_records(text, length, on);
+  // A board refused prints nothing on standard output and its message on standard error.
+  const bool board_refused = pllcfg_check_board(on, PLLCFG_PLAN_BEST) != PLLCFG_OK;
+  const std::string printed = board_refused ? std::string() : trade_off_printed(sets);
+  const std::string warning =
+      board_refused ? "pllcfg: " + std::string(sets[0].message) : unread_warning(sets[0]);
+  std::string records;
+  for (const pllcfg_result& set : sets) records += formatted(pllcfg_format_json, set);
+  const std::string report = chosen < sets.size() && sets[chosen].status == PLLCFG_OK
+                                 ? formatted(pllcfg_format_report, sets[chosen])
+                                 : std::string();
+  const std::string* const texts[4] = {&printed, &warning, &records, &report};
+  return deliver(texts, out, capacity, lengths) ? pllcfg_exit_status(sets[0].status) : -1;
 }

@@ -55,8 +55,15 @@ std::size_t format_text(std::string_view format, std::initializer_list<print_arg
     }
     i += used;
     if (next == args.end() || next->is_integer != c.is_integer) continue;
-    length += c.is_integer ? format_integer(next->integer, out + length)
-                           : format_fixed(next->real, c.decimals, c.width, out + length);
+    if (c.is_integer) {
+      // Right-aligned in `width`, as printf's %<width>ld.
+      char digits[FIXED_TEXT_CAPACITY];
+      const std::size_t size = format_integer(next->integer, digits);
+      for (std::size_t k = size; k < static_cast<std::size_t>(c.width); ++k) out[length++] = ' ';
+      for (std::size_t k = 0; k < size; ++k) out[length++] = digits[k];
+    } else {
+      length += format_fixed(next->real, c.decimals, c.width, out + length);
+    }
     ++next;
   }
   return length;

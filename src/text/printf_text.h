@@ -1,7 +1,8 @@
 // The printf-style texts of the register contract, formatted into a buffer.
 //
 // Texts are printf-style formats with three conversions: %lf (six decimals),
-// %<width>.<decimals>lf and %ld (a 32-bit value as a signed decimal). Numbers follow
+// %<width>.<decimals>lf and %<width>ld (a 32-bit value as a signed decimal; the width,
+// for the trade-off's table, is optional). Numbers follow
 // format_fixed and format_integer. On the wire every line feed becomes a carriage
 // return plus line feed (widen_line_ends); nothing else changes.
 #pragma once

@@ -7,7 +7,7 @@ import { readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { test } from "node:test";
 
-import { PllcfgError, run, solve, version } from "pllcfg";
+import { PllcfgError, run, runTradeOff, solve, tradeOff, version } from "pllcfg";
 
 const program = process.env.PLLCFG_PROGRAM;
 const root = process.env.PLLCFG_ROOT;
@@ -89,6 +89,33 @@ test("on a board, records, texts and statuses are the program's", () => {
       expected.stderr.startsWith(`pllcfg: ${error.message}\n`));
   }
   assert.throws(() => solve("8.13", { reference: 25 }), (error) => error.status === 2);
+});
+
+test("the trade-off is the program's: table, records, reports and refusals", () => {
+  for (const board of [{}, ...boards]) {
+    for (const text of ["8.13", "114.285", "622.08", "abc", "8.13 MHz"]) {
+      const name = `${boardWords(board).join(" ")} ${JSON.stringify(text)}`;
+      const words = ["--best", "--trade-off", ...boardWords(board), text];
+      const table = programRun(words), lines = programRun(["--json", ...words]);
+      const got = runTradeOff(text, board, 0);
+      assert.equal(got.printed, table.stdout, name);
+      assert.equal(got.status, table.status, name);
+      assert.equal(got.records, lines.stdout, name);
+      if (got.warning !== "") assert.equal(table.stderr, got.warning + "\n", name);
+      if (table.status !== 0) {
+        assert.throws(() => tradeOff(text, board), (error) =>
+          error instanceof PllcfgError && error.status === table.status, name);
+        continue;
+      }
+      const sets = tradeOff(text, board);
+      assert.deepEqual(sets.map((set) => JSON.stringify({ ...set, report: undefined })),
+        lines.stdout.split("\n").slice(0, -1).map((line) => JSON.stringify({ ...JSON.parse(line), report: undefined })), name);
+      // Each set's report, made when read: the last is the best plan's.
+      assert.equal(sets.at(-1).report, programRun(["--best", ...boardWords(board), text]).stdout, name);
+      assert.equal(sets[0].report, got.report, name);
+    }
+  }
+  assert.throws(() => tradeOff("8.13", { plan: "contract" }), RangeError);
 });
 
 test("a number is read as its shortest decimal text", () => {

@@ -105,3 +105,33 @@ export function solve(frequency: Frequency, options?: Options): PllcfgRecord;
 
 /** Runs one frequency as `pllcfg [--best] F` and `pllcfg --json [--best] F` do. */
 export function run(frequency: Frequency, options?: Options): Run;
+
+/** The trade-off of one frequency, whatever it is: never throws for any text. */
+export interface TradeOffRun {
+  /** The exit status: 0, 1 or 2. */
+  status: number;
+  /** The table on standard output (or the message), CR LF line ends included. */
+  printed: string;
+  /** The warning on standard error without its line feed; "" when the whole text was read. */
+  warning: string;
+  /** Every set's `--json` line, each with its line feed. */
+  records: string;
+  /** The report of the set asked for by its index; "" when none was asked for. */
+  report: string;
+}
+
+/** The options of the trade-off: the board, as for the best plan; `plan` may only be
+ *  "best". */
+export type TradeOffOptions = Omit<Options, "plan"> & { plan?: "best" };
+
+/** The trade-off between f3 and input 2's error for the best plan, as `pllcfg --json
+ *  --best --trade-off F`: the divider sets no other beats on both, from the highest f3
+ *  to the lowest error, whose set is solve's with { plan: "best" }. Each record's
+ *  `report` is made when first read. Throws PllcfgError where the program prints a
+ *  message. */
+export function tradeOff(frequency: Frequency, options?: TradeOffOptions): PllcfgRecord[];
+
+/** Runs one frequency as `pllcfg --best --trade-off F` and `pllcfg --json --best
+ *  --trade-off F` do, with the report of set `index` (highest f3 first) when given. */
+export function runTradeOff(frequency: Frequency, options?: TradeOffOptions,
+                            index?: number): TradeOffRun;

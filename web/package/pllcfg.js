@@ -69,13 +69,23 @@ function allocate(bytes) {
  * line with its line feed. Never throws for any text.
  */
 export function run(frequency, options) {
-  const input = encoder.encode(textOf(frequency));
   const best = isBest(options) ? 1 : 0;
+  const [status, printed, warning, record] = call(frequency, options, 3,
+    (text, length, board, out, capacity, lengths) =>
+      native._js_solve(text, length, best, board, out, capacity, lengths));
+  return { status, printed, warning, record: record + "\n" };
+}
+
+// Calls a native function of the module with the frequency's text and the board's, and
+// reads back the `count` texts it writes one after another: asked again with room when
+// they did not fit. Returns [exit status, ...texts].
+function call(frequency, options, count, native_call) {
+  const input = encoder.encode(textOf(frequency));
   // The board's parts, each read as a frequency is: the option's text, or none.
   const parts = BOARD_PARTS.map((name) =>
     options?.[name] === undefined ? null : encoder.encode(textOf(options[name])));
   const text = allocate(input.length);
-  const lengths = allocate(12);
+  const lengths = allocate(4 * count);
   const board = allocate(24);
   const held = [];
   let capacity = FIRST_CAPACITY;
@@ -90,19 +100,23 @@ export function run(frequency, options) {
       }
       native.HEAPU32.set([at, part === null ? 0 : part.length], (board >> 2) + 2 * k);
     });
-    let status = native._js_solve(text, input.length, best, board, out, capacity, lengths);
+    const sizes = () => Array.from(native.HEAPU32.subarray(lengths >> 2, (lengths >> 2) + count));
+    let status = native_call(text, input.length, board, out, capacity, lengths);
     if (status < 0) {
-      const [a, b, c] = native.HEAPU32.subarray(lengths >> 2, (lengths >> 2) + 3);
       native._free(out);
       out = 0;
-      capacity = a + b + c;
+      capacity = sizes().reduce((a, b) => a + b, 0);
       out = allocate(capacity);
-      status = native._js_solve(text, input.length, best, board, out, capacity, lengths);
+      status = native_call(text, input.length, board, out, capacity, lengths);
     }
     // Views taken after the calls: memory that grew has a new buffer.
-    const [a, b, c] = native.HEAPU32.subarray(lengths >> 2, (lengths >> 2) + 3);
-    const piece = (from, length) => decoder.decode(native.HEAPU8.subarray(out + from, out + from + length));
-    return { status, printed: piece(0, a), warning: piece(a, b), record: piece(a + b, c) + "\n" };
+    const texts = [];
+    let from = out;
+    for (const size of sizes()) {
+      texts.push(decoder.decode(native.HEAPU8.subarray(from, from + size)));
+      from += size;
+    }
+    return [status, ...texts];
   } finally {
     native._free(text);
     native._free(lengths);
@@ -110,6 +124,52 @@ export function run(frequency, options) {
     for (const at of held) native._free(at);
     if (out !== 0) native._free(out);
   }
+}
+
+/**
+ * What the program does for the trade-off of one frequency, as `pllcfg --best
+ * --trade-off F` and `pllcfg --json --best --trade-off F` on the board of `options`
+ * (reference, f3_min_khz and f3_max_khz; the plan is always the best plan's):
+ * { status, printed, warning, records, report }, the exit status, the table (or message)
+ * on standard output, the warning on standard error, every set's --json line with its
+ * line feed, and the report of set number `index` (highest f3 first; "" when not given
+ * or past the last). Never throws for any text.
+ */
+export function runTradeOff(frequency, options, index) {
+  if (!isBest({ plan: "best", ...options })) {
+    throw new RangeError('the trade-off is the best plan\'s: plan "contract" gives one set');
+  }
+  const chosen = Number.isInteger(index) && index >= 0 ? index : 0xffffffff;
+  const [status, printed, warning, records, report] = call(frequency, options, 4,
+    (text, length, board, out, capacity, lengths) =>
+      native._js_trade_off(text, length, board, chosen >>> 0, out, capacity, lengths));
+  return { status, printed, warning, records, report };
+}
+
+/**
+ * The trade-off between f3 and input 2's error for the best plan: the divider sets that
+ * no other beats on both input 1's f3 and the error, as frozen records like solve's,
+ * from the highest f3 to the lowest error; the last is solve's with { plan: "best" }.
+ * Each record's `report`, the program's report for its set, is made when first read.
+ * Throws PllcfgError as solve does.
+ */
+export function tradeOff(frequency, options) {
+  const { printed, records } = runTradeOff(frequency, options);
+  const lines = records.split("\n").slice(0, -1);
+  const first = JSON.parse(lines[0]);
+  if (first.status !== 0) throw new PllcfgError(first, printed);
+  return lines.map((line, k) => {
+    const fields = JSON.parse(line);
+    for (const name of ["output_low_speed_dividers", "input_range_codes"]) {
+      Object.freeze(fields[name]);
+    }
+    let report;
+    Object.defineProperty(fields, "report", {
+      enumerable: true,
+      get: () => (report ??= runTradeOff(frequency, options, k).report),
+    });
+    return Object.freeze(fields);
+  });
 }
 
 /**

@@ -1,0 +1,49 @@
+#include "text/trade_off_table.h"
+
+#include <cstring>
+
+#include "text/messages.h"
+
+namespace pllcfg {
+
+namespace {
+
+// Each column as wide as the widest value it can hold: f3 up to 808,000 kHz and an
+// error that passes 100,000 ppm only on boards far from F, with six and nine decimals
+// (the --json record has every digit); dividers of up to seven digits.
+constexpr char COLUMNS[] =
+    "     f3 (kHz)       error (ppm)     LBW (kHz)  N1_HS  NC1_LS  N2_HS    N2_LS     N31     N32\n";
+constexpr char LINE_FORMAT[] = "%13.6lf %17.9lf %13.6lf %6ld %7ld %6ld %8ld %7ld %7ld\n";
+
+}  // namespace
+
+std::size_t format_trade_off_head(const pllcfg_result& first, std::size_t count, char* out) {
+  char text[MAX_FORMATTED_LENGTH];
+  std::size_t length = format_text("Freq=%lfMHz", {first.frequency_mhz}, text);
+  if (first.board_given != 0) {
+    // The report's board line, without the report's "\n\r" before it, after a blank.
+    char board[MAX_FORMATTED_LENGTH];
+    const std::size_t size = format_board_line(first, board);
+    text[length++] = ' ';
+    std::memcpy(text + length, board + 2, size - 2);
+    length += size - 2;
+  }
+  length += format_text(count == 1 ? ": %ld divider set, the highest f3 and the lowest error\n"
+                                    : ": %ld divider sets, from the highest f3 to the lowest error\n",
+                        {static_cast<std::uint32_t>(count)}, text + length);
+  std::memcpy(text + length, COLUMNS, sizeof COLUMNS - 1);
+  length += sizeof COLUMNS - 1;
+  return widen_line_ends({text, length}, out);
+}
+
+std::size_t format_trade_off_line(const pllcfg_result& set, char* out) {
+  char text[MAX_FORMATTED_LENGTH];
+  const std::size_t length =
+      format_text(LINE_FORMAT,
+                  {set.f3_khz, set.error_ppm, set.lbw_khz, set.N1_HS, set.NC1_LS, set.N2_HS,
+                   set.N2_LS, set.N31, set.N32},
+                  text);
+  return widen_line_ends({text, length}, out);
+}
+
+}  // namespace pllcfg
