@@ -14,7 +14,9 @@ shows the values the page draws for 8.13 MHz. Last, the page at 375 px: the repo
 inside its box, nothing runs past the screen, each plan's label stays on its radio
 button's line, no code in the note is split, the diagram's labels are at least 10 px and
 a cue says it scrolls, every text has at least 4.5:1 contrast, and switching the plan
-rewrites the address at once.
+rewrites the address at once; and the trade-off's plot there, against
+`PLLCFG --json --best --trade-off`: its sets, chosen by keys and by pointer, their texts,
+and a front of 77,760 sets drawn thinned with every set reachable.
 """
 import html
 import html.parser
@@ -314,6 +316,7 @@ document.getElementById('frame').addEventListener('load', function () {
   var w = this.contentWindow, d = w.document, seen = [];
   ['contract', 'best'].forEach(function (name) {
     w.show(name);
+    w.updateTradeOff();  // the best plan's trade-off, drawn at once
     var report = d.getElementById('report');
     var svg = d.querySelector('#plan svg');
     var smallest = Infinity;
@@ -372,15 +375,82 @@ document.getElementById('frame').addEventListener('load', function () {
                 d.getElementById('report').textContent.split('\\n').slice(-2)[0],
                 d.getElementById('compare').textContent.indexOf('best: no solution') >= 0]);
   });
+  // The trade-off, drawn for the best plan: its sets, reached by keys and by pointer,
+  // each with its texts; its plot within the screen, labels at 10 px or more.
+  ['ref', 'f3min'].forEach(function (id) { d.getElementById(id).value = ''; });
+  w.calculate('8.13', 'best');
+  w.updateTradeOff();
+  var svg = d.querySelector('#trade-plot svg');
+  function key(name) {
+    svg.dispatchEvent(new w.KeyboardEvent('keydown', {key: name, bubbles: true}));
+    w.chosenTexts();
+    return [Number(svg.getAttribute('aria-valuenow')), d.getElementById('trade-record').textContent,
+            d.getElementById('trade-report').textContent];
+  }
+  var trade = {count: Number(svg.getAttribute('aria-valuemax')), home: key('Home'),
+               end: key('End'), left_of_end: key('ArrowLeft'), right: key('ArrowRight')};
+  key('Home');
+  var ring = d.getElementById('trade-current').getBoundingClientRect();
+  svg.dispatchEvent(new w.MouseEvent('click', {clientX: ring.left + ring.width / 2,
+                                                clientY: ring.top + ring.height / 2, bubbles: true}));
+  trade.clicked = Number(svg.getAttribute('aria-valuenow'));
+  trade.width = [svg.getBoundingClientRect().width, w.innerWidth, d.documentElement.scrollWidth];
+  trade.smallest_px = Math.min.apply(null, Array.prototype.map.call(svg.querySelectorAll('text'),
+      function (t) { return parseFloat(w.getComputedStyle(t).fontSize); }));
+  // A front of 77,760 sets: drawn thinned, every set still reached.
+  d.getElementById('ref').value = '0.008';
+  w.calculate('622.08', 'best');
+  var started = w.performance.now();
+  w.updateTradeOff();
+  trade.long_ms = Math.round(w.performance.now() - started);
+  svg = d.querySelector('#trade-plot svg');
+  trade.long_count = Number(svg.getAttribute('aria-valuemax'));
+  trade.long_dots = d.getElementById('trade-dots').getAttribute('d').split('M').length - 1;
+  trade.long_home = key('Home')[0];
+  trade.long_end = key('End')[0];
   document.getElementById('check-narrow').textContent = JSON.stringify(
-      {plans: seen, address_after_switch: [after_best, after_contract], board: board});
+      {plans: seen, address_after_switch: [after_best, after_contract], board: board,
+       trade: trade});
 });
 </script>
 </body></html>
 """
 
 
-def check_narrow_screen(page, user_data_dir):
+def check_trade_off(trade, pllcfg):
+    """The trade-off as the 375 px page drew it, against `pllcfg --json --best --trade-off`."""
+    lines = subprocess.run([pllcfg, "--json", "--best", "--trade-off", "8.13"],
+                           capture_output=True).stdout.decode("utf-8").splitlines(True)
+    best = subprocess.run([pllcfg, "--best", "8.13"], capture_output=True).stdout.decode("utf-8")
+    n = len(lines)
+    expected = {"count": n, "home": [1, lines[0]], "end": [n, lines[-1]],
+                "left_of_end": [n, lines[-1]], "right": [n - 1, lines[-2]], "clicked": n}
+    got = {name: trade[name][:2] if isinstance(trade[name], list) else trade[name]
+           for name in expected}
+    if got != expected:
+        sys.exit("the trade-off of 8.13 MHz shows %r, the command line %r" % (got, expected))
+    if trade["end"][2] != best.replace("\r", ""):
+        sys.exit("the trade-off's last set shows the report %r, not --best's" % trade["end"][2])
+    if "N31=%d" % json.loads(lines[0])["N31"] not in trade["home"][2]:
+        sys.exit("the trade-off's first set shows the report %r" % trade["home"][2])
+    plot, viewport, page_width = trade["width"]
+    if plot > viewport or page_width > viewport or trade["smallest_px"] < 10:
+        sys.exit("at 375 px the trade-off's plot is %r px wide (page %r), labels %r px"
+                 % (plot, page_width, trade["smallest_px"]))
+    long_count = len(subprocess.run([pllcfg, "--json", "--best", "--trade-off", "--ref", "0.008",
+                                     "622.08"], capture_output=True).stdout.splitlines())
+    if [trade["long_count"], trade["long_home"], trade["long_end"]] != [long_count, 1, long_count]:
+        sys.exit("the front of 622.08 MHz on 8 kHz shows %r of %d sets"
+                 % ([trade["long_count"], trade["long_home"], trade["long_end"]], long_count))
+    if trade["long_dots"] > 5000:
+        sys.exit("the front of %d sets is drawn with %d dots" % (long_count, trade["long_dots"]))
+    print("the trade-off shows the command line's %d sets of 8.13 MHz, by keys and by pointer, "
+          "the last with --best's report; at 375 px it fits with %.0f px labels; the front of %d "
+          "sets draws as %d dots in %d ms, every set reached by keys"
+          % (n, trade["smallest_px"], long_count, trade["long_dots"], trade["long_ms"]))
+
+
+def check_narrow_screen(page, pllcfg, user_data_dir):
     narrow_page = os.path.join(os.path.dirname(os.path.abspath(page)), "pllcfg-narrow.html")
     with open(narrow_page, "w", encoding="utf-8") as f:
         f.write(NARROW % os.path.basename(page))
@@ -400,7 +470,8 @@ def check_narrow_screen(page, user_data_dir):
         if not all(s["labels_on_their_line"]):
             sys.exit("at 375 px a plan's label wraps away from its radio button: %r"
                      % s["labels_on_their_line"])
-        if any(lines != 1 for lines in s["code_lines"]):
+        # 0: in a part the plan does not show.
+        if any(lines > 1 for lines in s["code_lines"]):
             sys.exit("at 375 px a code text is split over lines: %r" % s["code_lines"])
         if s["lowest_contrast"] < 4.5:
             sys.exit("a text's contrast is %.2f:1, below 4.5:1" % s["lowest_contrast"])
@@ -416,6 +487,7 @@ def check_narrow_screen(page, user_data_dir):
         sys.exit("typing the board gives %r, not %r" % (checked["board"], typed))
     print("the board's fields answer as they are typed: the best plan, its status and the "
           "address")
+    check_trade_off(checked["trade"], pllcfg)
     print("at 375 px the page fits, the report wraps in its box, labels stay with their radio "
           "buttons, the diagram's smallest label is %.1f px with a scroll cue, the lowest text "
           "contrast is %.1f:1, and a plan switch rewrites the address"
@@ -434,7 +506,7 @@ def main():
     with tempfile.TemporaryDirectory() as user_data_dir:
         check_every_argument(page, pllcfg, arguments, user_data_dir)
         check_addresses(page, pllcfg, diagram, user_data_dir)
-        check_narrow_screen(page, user_data_dir)
+        check_narrow_screen(page, pllcfg, user_data_dir)
 
 
 if __name__ == "__main__":

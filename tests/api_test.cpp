@@ -373,9 +373,9 @@ TEST(Api, TradeOff) {
   const char text[] = "155.52";
   std::vector<pllcfg_result> all(64);
   std::size_t count = 0;
-  ASSERT_EQ(pllcfg_trade_off(text, 6, &board, all.data(), all.size(), sizeof(pllcfg_result),
-                             &count),
-            PLLCFG_OK);
+  ASSERT_EQ(
+      pllcfg_trade_off(text, 6, &board, all.data(), all.size(), sizeof(pllcfg_result), &count),
+      PLLCFG_OK);
   ASSERT_EQ(count, 13u);
   pllcfg_result best;
   pllcfg_result_init(&best);
@@ -408,9 +408,9 @@ TEST(Api, TradeOff) {
   };
   std::vector<later_record> later(13);
   std::memset(later.data(), 0xAB, later.size() * sizeof later[0]);
-  ASSERT_EQ(pllcfg_trade_off(text, 6, &board, &later[0].known, later.size(), sizeof later[0],
-                             &count),
-            PLLCFG_OK);
+  ASSERT_EQ(
+      pllcfg_trade_off(text, 6, &board, &later[0].known, later.size(), sizeof later[0], &count),
+      PLLCFG_OK);
   for (std::size_t k = 0; k < count; ++k) {
     EXPECT_EQ(later[k].known.size, sizeof later[0]);
     EXPECT_EQ(json_of(later[k].known), json_of(all[k])) << "set " << k;

@@ -132,14 +132,13 @@ board board_of(const board_case& on) {
 
 reference_board reference_board_of(const board_case& on) {
   return {on.reference.digits, on.reference.decimals, on.f3_min.digits,
-          on.f3_min.decimals, on.f3_max.digits,       on.f3_max.decimals};
+          on.f3_min.decimals,  on.f3_max.digits,      on.f3_max.decimals};
 }
 
 std::string board_text(const board_case& on) {
-  return (testing::Message() << "reference " << on.reference.digits << "e-"
-                             << on.reference.decimals << " MHz, f3 from " << on.f3_min.digits
-                             << "e-" << on.f3_min.decimals << " to " << on.f3_max.digits << "e-"
-                             << on.f3_max.decimals << " kHz")
+  return (testing::Message() << "reference " << on.reference.digits << "e-" << on.reference.decimals
+                             << " MHz, f3 from " << on.f3_min.digits << "e-" << on.f3_min.decimals
+                             << " to " << on.f3_max.digits << "e-" << on.f3_max.decimals << " kHz")
       .GetString();
 }
 
@@ -397,13 +396,13 @@ TEST(TradeOff, MatchesTheExhaustiveReference) {
     const auto reference_digits =
         static_cast<std::uint64_t>(std::llround(std::exp(logarithmic(random)) * 1000));
     const double floor_khz = 2 * std::exp(unit(random) * std::log(100.0));
-    const decimal f3_max{n % 3 == 0 ? 0 : static_cast<std::uint64_t>(
-                                              std::llround(floor_khz * (1 + 3 * unit(random)))),
-                         0};
-    expect_trade_off_as_reference(
-        text, {{std::max<std::uint64_t>(reference_digits, 8), 3},
-               {static_cast<std::uint64_t>(std::llround(floor_khz)), 0},
-               f3_max});
+    const decimal f3_max{
+        n % 3 == 0 ? 0
+                   : static_cast<std::uint64_t>(std::llround(floor_khz * (1 + 3 * unit(random)))),
+        0};
+    expect_trade_off_as_reference(text, {{std::max<std::uint64_t>(reference_digits, 8), 3},
+                                         {static_cast<std::uint64_t>(std::llround(floor_khz)), 0},
+                                         f3_max});
   }
 }
 

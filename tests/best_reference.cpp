@@ -93,8 +93,18 @@ void for_each_set(std::uint64_t digits, int decimals, const reference_board& boa
       const u128 out = reference * n31, want = f * n32;
       const u128 error = out > want ? out - want : want - out;
       if (set.found && error * set.n32 >= set_error * n32) continue;
-      set = {true, n1_hs, n1 / n1_hs, n2_hs, n2_ls, static_cast<std::uint32_t>(n31),
-             static_cast<std::uint32_t>(n32), {}, {}, {}, {}, 0};
+      set = {true,
+             n1_hs,
+             n1 / n1_hs,
+             n2_hs,
+             n2_ls,
+             static_cast<std::uint32_t>(n31),
+             static_cast<std::uint32_t>(n32),
+             {},
+             {},
+             {},
+             {},
+             0};
       set_error = error;
     }
     set.error = set_error;

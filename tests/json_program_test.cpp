@@ -363,9 +363,8 @@ TEST(ProgramJson, BestPlanOnABoard) {
 // its line of the table, f3 and the error both falling set by set, and the last set
 // byte for byte the record of --best under the same options.
 TEST(ProgramJson, TradeOff) {
-  const program_result table =
-      run_pllcfg({"--best", "--trade-off", "--ref", "19.44", "--f3-min", "100", "--f3-max", "200",
-                  "8.13"});
+  const program_result table = run_pllcfg(
+      {"--best", "--trade-off", "--ref", "19.44", "--f3-min", "100", "--f3-max", "200", "8.13"});
   EXPECT_EQ(table.out,
             "Freq=8.130000MHz Ref=19.44MHz f3min=100KHz f3max=200KHz: 2 divider sets, from the "
             "highest f3 to the lowest error\r\n"

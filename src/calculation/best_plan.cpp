@@ -474,8 +474,7 @@ bool best_choice(const search_setup& setup, std::uint64_t n31_last, choice& best
   bool found = false;
   for (int i = 0; i < setup.steps.count; ++i) {
     const std::uint64_t d = setup.steps.d[i];
-    const box allowed{ceil_div(setup.n31.first, d), n31_last / d, setup.n32.first,
-                      setup.n32.last};
+    const box allowed{ceil_div(setup.n31.first, d), n31_last / d, setup.n32.first, setup.n32.last};
     if (allowed.p_first > allowed.p_last || allowed.q_first > allowed.q_last) continue;
     // x / d = F / (reference x d), both on one scale.
     const u128 n = setup.s.frequency, m = setup.s.reference * d;

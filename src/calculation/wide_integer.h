@@ -5,6 +5,7 @@
 // everywhere by construction.
 #pragma once
 
+#include <bit>
 #include <cassert>
 #include <cstdint>
 
@@ -71,10 +72,10 @@ inline constexpr u128 shift_right(const u128& a, int bits) {
 }
 
 // The number of significant bits: 0 for 0, 128 for the largest value.
+// One instruction on most targets: long division asks for it at every step.
 inline constexpr int bit_length(const u128& a) {
-  int bits = 0;
-  for (std::uint64_t word = a.high != 0 ? a.high : a.low; word != 0; word >>= 1) ++bits;
-  return a.high != 0 ? bits + 64 : bits;
+  return a.high != 0 ? 64 + static_cast<int>(std::bit_width(a.high))
+                     : static_cast<int>(std::bit_width(a.low));
 }
 
 struct u128_division {

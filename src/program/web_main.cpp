@@ -12,6 +12,7 @@
 #include "pllcfg/pllcfg.h"
 #include "program/diagnostics.h"
 #include "program/formatted.h"
+#include "text/decimal_format.h"
 
 // Solves `length` bytes at `text` (any bytes) as `pllcfg TEXT` reads its argument, or
 // `pllcfg --best TEXT` when `best` is not 0, on the board whose three texts (input 2's
@@ -62,9 +63,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE int js_solve(const char* text, std::size_t lengt
                                              const std::uintptr_t* board, char* out,
                                              std::size_t capacity, std::size_t* lengths) {
   pllcfg_board parts;
-  const program_texts solved =
-      program_texts_for(text, length, best != 0 ? PLLCFG_PLAN_BEST : PLLCFG_PLAN_CONTRACT,
-                        board_at(board, parts));
+  const program_texts solved = program_texts_for(
+      text, length, best != 0 ? PLLCFG_PLAN_BEST : PLLCFG_PLAN_CONTRACT, board_at(board, parts));
   const std::string* const texts[3] = {&solved.printed, &solved.warning, &solved.record};
   return deliver(texts, out, capacity, lengths) ? solved.exit_status : -1;
 }
@@ -72,26 +72,38 @@ extern "C" EMSCRIPTEN_KEEPALIVE int js_solve(const char* text, std::size_t lengt
 // The trade-off for `length` bytes at `text` on the board at board[0..5], as `pllcfg
 // --best --trade-off TEXT` and `pllcfg --json --best --trade-off TEXT` give it: into
 // `out`, one after another, the printed table (or message), the warning, every set's
-// --json line with its line feed, and the report of set number `chosen` (empty when
-// there is no such set); their lengths to lengths[0..3]. Returns the exit status, or -1
-// as js_solve does.
+// --json line with its line feed, the report of set number `chosen` and its --json line
+// (both empty when there is no such set); their lengths to lengths[0..4]. With
+// `points`, for a plot of fronts of tens of thousands of sets, the table is left out
+// (the message is not) and each set's line is only "f3 error\n", the --json record's
+// numbers. Returns the exit status, or -1 as js_solve does.
 extern "C" EMSCRIPTEN_KEEPALIVE int js_trade_off(const char* text, std::size_t length,
                                                  const std::uintptr_t* board, std::size_t chosen,
-                                                 char* out, std::size_t capacity,
+                                                 int points, char* out, std::size_t capacity,
                                                  std::size_t* lengths) {
   pllcfg_board parts;
   const pllcfg_board* on = board_at(board, parts);
   const std::vector<pllcfg_result> sets = trade_off_records(text, length, on);
+  const bool solved = sets[0].status == PLLCFG_OK;
   // A board refused prints nothing on standard output and its message on standard error.
   const bool board_refused = pllcfg_check_board(on, PLLCFG_PLAN_BEST) != PLLCFG_OK;
-  const std::string printed = board_refused ? std::string() : trade_off_printed(sets);
+  const std::string printed =
+      board_refused || (points != 0 && solved) ? std::string() : trade_off_printed(sets);
   const std::string warning =
       board_refused ? "pllcfg: " + std::string(sets[0].message) : unread_warning(sets[0]);
-  std::string records;
-  for (const pllcfg_result& set : sets) records += formatted(pllcfg_format_json, set);
-  const std::string report = chosen < sets.size() && sets[chosen].status == PLLCFG_OK
-                                 ? formatted(pllcfg_format_report, sets[chosen])
-                                 : std::string();
-  const std::string* const texts[4] = {&printed, &warning, &records, &report};
+  std::string lines;
+  for (const pllcfg_result& set : sets) {
+    if (points == 0) {
+      lines += formatted(pllcfg_format_json, set);
+    } else if (solved) {
+      char number[pllcfg::SHORTEST_CAPACITY];
+      lines.append(number, pllcfg::format_shortest(set.f3_khz, false, number)) += ' ';
+      lines.append(number, pllcfg::format_shortest(set.error_ppm, false, number)) += '\n';
+    }
+  }
+  const bool known = chosen < sets.size() && solved;
+  const std::string report = known ? formatted(pllcfg_format_report, sets[chosen]) : "";
+  const std::string record = known ? formatted(pllcfg_format_json, sets[chosen]) : "";
+  const std::string* const texts[5] = {&printed, &warning, &lines, &report, &record};
   return deliver(texts, out, capacity, lengths) ? pllcfg_exit_status(sets[0].status) : -1;
 }

@@ -12,7 +12,8 @@ namespace {
 // error that passes 100,000 ppm only on boards far from F, with six and nine decimals
 // (the --json record has every digit); dividers of up to seven digits.
 constexpr char COLUMNS[] =
-    "     f3 (kHz)       error (ppm)     LBW (kHz)  N1_HS  NC1_LS  N2_HS    N2_LS     N31     N32\n";
+    "     f3 (kHz)       error (ppm)     LBW (kHz)  N1_HS  NC1_LS  N2_HS    N2_LS     N31     "
+    "N32\n";
 constexpr char LINE_FORMAT[] = "%13.6lf %17.9lf %13.6lf %6ld %7ld %6ld %8ld %7ld %7ld\n";
 
 }  // namespace
@@ -28,9 +29,10 @@ std::size_t format_trade_off_head(const pllcfg_result& first, std::size_t count,
     std::memcpy(text + length, board + 2, size - 2);
     length += size - 2;
   }
-  length += format_text(count == 1 ? ": %ld divider set, the highest f3 and the lowest error\n"
-                                    : ": %ld divider sets, from the highest f3 to the lowest error\n",
-                        {static_cast<std::uint32_t>(count)}, text + length);
+  length +=
+      format_text(count == 1 ? ": %ld divider set, the highest f3 and the lowest error\n"
+                             : ": %ld divider sets, from the highest f3 to the lowest error\n",
+                  {static_cast<std::uint32_t>(count)}, text + length);
   std::memcpy(text + length, COLUMNS, sizeof COLUMNS - 1);
   length += sizeof COLUMNS - 1;
   return widen_line_ends({text, length}, out);
@@ -38,11 +40,10 @@ std::size_t format_trade_off_head(const pllcfg_result& first, std::size_t count,
 
 std::size_t format_trade_off_line(const pllcfg_result& set, char* out) {
   char text[MAX_FORMATTED_LENGTH];
-  const std::size_t length =
-      format_text(LINE_FORMAT,
-                  {set.f3_khz, set.error_ppm, set.lbw_khz, set.N1_HS, set.NC1_LS, set.N2_HS,
-                   set.N2_LS, set.N31, set.N32},
-                  text);
+  const std::size_t length = format_text(LINE_FORMAT,
+                                         {set.f3_khz, set.error_ppm, set.lbw_khz, set.N1_HS,
+                                          set.NC1_LS, set.N2_HS, set.N2_LS, set.N31, set.N32},
+                                         text);
   return widen_line_ends({text, length}, out);
 }
 

@@ -135,3 +135,24 @@ export function tradeOff(frequency: Frequency, options?: TradeOffOptions): Pllcf
  *  --trade-off F` do, with the report of set `index` (highest f3 first) when given. */
 export function runTradeOff(frequency: Frequency, options?: TradeOffOptions,
                             index?: number): TradeOffRun;
+
+/** The trade-off for a plot: f3 (kHz) and input 2's error (ppm) of every set, highest f3
+ *  first, and the report and `--json` line of one set. */
+export interface TradeOffPoints {
+  /** The exit status: 0, 1 or 2. */
+  status: number;
+  /** The program's message when there is no set (status 1 or 2); "" otherwise. */
+  printed: string;
+  /** The warning on standard error without its line feed; "" when the whole text was read. */
+  warning: string;
+  f3: Float64Array;
+  error: Float64Array;
+  /** The report and `--json` line (with its line feed) of set `index`; "" when none. */
+  report: string;
+  record: string;
+}
+
+/** The trade-off's f3 and error of every set, cheap for fronts of tens of thousands of
+ *  sets, with the texts of set `index` alone. Never throws for any text. */
+export function tradeOffPoints(frequency: Frequency, options?: TradeOffOptions,
+                               index?: number): TradeOffPoints;

@@ -126,6 +126,16 @@ function call(frequency, options, count, native_call) {
   }
 }
 
+// The trade-off's texts: [status, printed, warning, lines, report, record].
+function tradeOffTexts(frequency, options, index, points) {
+  if (!isBest({ plan: "best", ...options })) {
+    throw new RangeError('the trade-off is the best plan\'s: plan "contract" gives one set');
+  }
+  const chosen = Number.isInteger(index) && index >= 0 && index < 0xffffffff ? index : 0xffffffff;
+  return call(frequency, options, 5, (text, length, board, out, capacity, lengths) =>
+    native._js_trade_off(text, length, board, chosen, points ? 1 : 0, out, capacity, lengths));
+}
+
 /**
  * What the program does for the trade-off of one frequency, as `pllcfg --best
  * --trade-off F` and `pllcfg --json --best --trade-off F` on the board of `options`
@@ -136,14 +146,26 @@ function call(frequency, options, count, native_call) {
  * or past the last). Never throws for any text.
  */
 export function runTradeOff(frequency, options, index) {
-  if (!isBest({ plan: "best", ...options })) {
-    throw new RangeError('the trade-off is the best plan\'s: plan "contract" gives one set');
-  }
-  const chosen = Number.isInteger(index) && index >= 0 ? index : 0xffffffff;
-  const [status, printed, warning, records, report] = call(frequency, options, 4,
-    (text, length, board, out, capacity, lengths) =>
-      native._js_trade_off(text, length, board, chosen >>> 0, out, capacity, lengths));
+  const [status, printed, warning, records, report] = tradeOffTexts(frequency, options, index, false);
   return { status, printed, warning, records, report };
+}
+
+/**
+ * The trade-off for a plot, cheap for fronts of tens of thousands of sets: { status,
+ * printed, warning, f3, error, report, record }, with f3 (kHz) and input 2's error (ppm)
+ * of every set in two Float64Arrays, highest f3 first, and the report and --json line of
+ * set number `index` alone; `printed` is the program's message when there is no set
+ * (status 1 or 2), "" otherwise. Never throws for any text.
+ */
+export function tradeOffPoints(frequency, options, index) {
+  const [status, printed, warning, lines, report, record] = tradeOffTexts(frequency, options, index, true);
+  const numbers = lines === "" ? [] : lines.slice(0, -1).split(/[ \n]/);
+  const f3 = new Float64Array(numbers.length / 2), error = new Float64Array(numbers.length / 2);
+  for (let k = 0; k < f3.length; ++k) {
+    f3[k] = Number(numbers[2 * k]);
+    error[k] = Number(numbers[2 * k + 1]);
+  }
+  return { status, printed, warning, f3, error, report, record };
 }
 
 /**
