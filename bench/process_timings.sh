@@ -39,3 +39,12 @@ hyperfine -N --warmup 20 --runs 300 \
   "$bare" "$pllcfg --best --ref 38.88 --f3-min 100 --f3-max 200 155.52" \
   "$pllcfg --best --ref 645.4383 --f3-min 3.242 --f3-max 3.505 645.432669" \
   "$pllcfg --best --ref 708.4525 --f3-min 2.578 --f3-max 2.801 708.439826"
+# The trade-off: fronts of a few dozen sets on the default board, a typical board, and
+# long fronts (thousands of sets near a simple ratio; 77,760 with a reference of 8 kHz).
+hyperfine -N --warmup 20 --runs 300 \
+  "$bare" "$pllcfg --best --trade-off 8.13" "$pllcfg --best --trade-off 808" \
+  "$pllcfg --best --trade-off --ref 25 --f3-max 1000 155.52" \
+  "$pllcfg --json --best --trade-off 8.13" "$pllcfg --best --trade-off 228.5666"
+hyperfine -N --warmup 3 --runs 20 \
+  "$bare" "$pllcfg --best --trade-off --ref 0.008 622.08" \
+  "$pllcfg --json --best --trade-off --ref 0.008 622.08"

@@ -12,7 +12,8 @@
 // words (split at each NUL) are --ref, --f3-min and --f3-max (empty: not given), the rest
 // frequencies; a board the library refuses is refused before any line, and every solved
 // record has both phase detectors in the window, the board's values and the text form's
-// status.
+// status. Behind a 6, the trade-off through the library: the next byte sizes the array,
+// then the board's three words and the frequency, as for a 5.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -359,6 +360,64 @@ void check_api(std::string_view data) {
   }
 }
 
+// The trade-off through the C API, on a board of the fuzzer's words (as for the board
+// mode) and into an array of the first byte's size: a refusal is the best plan's, the
+// sets fall in f3 and in error, each lies in the window, an array too small says so and
+// holds the first sets, and the last set is the best plan.
+void check_trade_off(std::string_view data) {
+  if (data.empty()) return;
+  const std::size_t capacity = static_cast<unsigned char>(data[0]) % 64;
+  std::vector<std::string> words;
+  for (std::size_t at = 1; at <= data.size() && words.size() < 4;) {
+    const std::size_t end = std::min(data.find('\0', at), data.size());
+    words.emplace_back(data.substr(at, end - at));
+    at = end + 1;
+  }
+  if (words.size() < 4) return;
+  pllcfg_board board{sizeof board, nullptr, 0, nullptr, 0, nullptr, 0};
+  const char** texts[3] = {&board.reference_mhz, &board.f3_min_khz, &board.f3_max_khz};
+  std::size_t* lengths[3] = {&board.reference_mhz_length, &board.f3_min_khz_length,
+                             &board.f3_max_khz_length};
+  for (std::size_t k = 0; k < 3; ++k) {
+    if (words[k].empty()) continue;
+    *texts[k] = words[k].c_str();
+    *lengths[k] = words[k].size();
+  }
+  const std::string& text = words[3];
+  pllcfg_result best;
+  pllcfg_result_init(&best);
+  const pllcfg_status best_status =
+      pllcfg_solve_board(text.data(), text.size(), PLLCFG_PLAN_BEST, &board, &best);
+  std::vector<pllcfg_result> sets(capacity + 1);
+  std::size_t count = 0;
+  const pllcfg_status status = pllcfg_trade_off(text.data(), text.size(), &board, sets.data(),
+                                                capacity, sizeof sets[0], &count);
+  if (best_status != PLLCFG_OK) {
+    if (status != best_status || count != 0) fail("trade-off: a refusal not the best plan's", text);
+    return;
+  }
+  if (count == 0 || status != (count <= capacity ? PLLCFG_OK : PLLCFG_BUFFER_TOO_SMALL)) {
+    fail("trade-off: its status and count", text);
+  }
+  const std::size_t shown = std::min(count, capacity);
+  for (std::size_t k = 0; k < shown; ++k) {
+    const std::string line = check_format(pllcfg_format_json, sets[k], 4096);
+    const auto record = nlohmann::json::parse(line, nullptr, false);
+    if (record.is_discarded() || record["status"] != 0) fail("trade-off: a record", line);
+    if (board.reference_mhz != nullptr || board.f3_min_khz != nullptr ||
+        board.f3_max_khz != nullptr) {
+      check_board_record(record, line);
+    }
+    if (k > 0 && !(sets[k].f3_khz < sets[k - 1].f3_khz && sets[k].N31 > sets[k - 1].N31 &&
+                   sets[k].error_ppm <= sets[k - 1].error_ppm)) {
+      fail("trade-off: f3 and the error do not fall together", line);
+    }
+  }
+  if (count <= capacity && (sets[count - 1].N31 != best.N31 || sets[count - 1].N32 != best.N32)) {
+    fail("trade-off: the last set is not the best plan", text);
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -377,6 +436,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (size > 0 && data[0] == 5) {
     check_board_arguments(bytes.substr(1));
+    return 0;
+  }
+  if (size > 0 && data[0] == 6) {
+    check_trade_off(bytes.substr(1));
     return 0;
   }
   // The platform hands over arguments as C strings: a NUL ends one.

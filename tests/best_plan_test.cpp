@@ -376,7 +376,7 @@ TEST(TradeOff, MatchesTheExhaustiveReference) {
       {"27", {{8, 3}, {2, 0}, {0, 0}}, 3000, 3375},
       // Above 472.5 MHz only N1 = 7 fits, and N31 must be even.
       {"808", {{8, 3}, {2, 0}, {0, 0}}, 50500, 50500},
-      {"500.000001", {{5, 3}, {2, 0}, {0, 0}}, 10000, 100001},
+      {"500.000001", {{8, 3}, {2, 0}, {0, 0}}, 62500, 62500},
   };
   for (const auto& c : cases) {
     const std::size_t count = expect_trade_off_as_reference(c.text, c.on);

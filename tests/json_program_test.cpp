@@ -151,8 +151,8 @@ TEST(ProgramJson, HelpVersionAndRefusedOptions) {
     const char* err;
     int status;
   } cases[] = {
-      {{"--help"}, "Usage: pllcfg [--best [BOARD]] FREQUENCY\n", "", 0},
-      {{"-h"}, "Usage: pllcfg [--best [BOARD]] FREQUENCY\n", "", 0},
+      {{"--help"}, "Usage: pllcfg [--best [--trade-off] [BOARD]] FREQUENCY\n", "", 0},
+      {{"-h"}, "Usage: pllcfg [--best [--trade-off] [BOARD]] FREQUENCY\n", "", 0},
       {{"--version"}, "pllcfg " PLLCFG_VERSION "\n", "", 0},
       {{"--jsn"},
        nullptr,
@@ -160,10 +160,10 @@ TEST(ProgramJson, HelpVersionAndRefusedOptions) {
        2},
       // --help and --version wherever they stand among the options; the first of them,
       // or of an unknown option, decides.
-      {{"--best", "--help"}, "Usage: pllcfg [--best [BOARD]] FREQUENCY\n", "", 0},
-      {{"--json", "--best", "-h", "8.13"}, "Usage: pllcfg [--best [BOARD]] FREQUENCY\n", "", 0},
+      {{"--best", "--help"}, "Usage: pllcfg [--best [--trade-off] [BOARD]] FREQUENCY\n", "", 0},
+      {{"--json", "--best", "-h", "8.13"}, "Usage: pllcfg [--best [--trade-off] [BOARD]] FREQUENCY\n", "", 0},
       {{"--json", "--version"}, "pllcfg " PLLCFG_VERSION "\n", "", 0},
-      {{"--help", "--jsn"}, "Usage: pllcfg [--best [BOARD]] FREQUENCY\n", "", 0},
+      {{"--help", "--jsn"}, "Usage: pllcfg [--best [--trade-off] [BOARD]] FREQUENCY\n", "", 0},
       {{"--best", "--jsn", "--help"},
        nullptr,
        "pllcfg: unknown option '--jsn'\nTry 'pllcfg --help' for more information.\n",
@@ -474,8 +474,8 @@ TEST(ProgramJson, TradeOffRefusals) {
 TEST(ProgramJson, HelpExactBytes) {
   const program_result r = run_pllcfg({"--help", "extra", "words"});
   EXPECT_EQ(r.out,
-            "Usage: pllcfg [--best [BOARD]] FREQUENCY\n"
-            "       pllcfg --json [--best [BOARD]] [FREQUENCY...]\n"
+            "Usage: pllcfg [--best [--trade-off] [BOARD]] FREQUENCY\n"
+            "       pllcfg --json [--best [--trade-off] [BOARD]] [FREQUENCY...]\n"
             "\n"
             "Computes the divider ratios of the Si5328 clock multiplier for an output\n"
             "frequency in MHz, from 0.008 to 808.\n"
@@ -498,6 +498,11 @@ TEST(ProgramJson, HelpExactBytes) {
             "                            pllcfg --best --ref 25 --f3-min 100 --f3-max 200 155.52\n"
             "                          A window with no valid set gives \"No plan in this\n"
             "                          window\", exit status 1\n"
+            "  --trade-off             with --best: every set that no other beats on both\n"
+            "                          a higher f3 and a lower error, highest f3 first, one\n"
+            "                          line each (with --json, one record each); the last is\n"
+            "                          the best plan\n"
+            "                            pllcfg --best --trade-off 8.13\n"
             "  --json                  one JSON object per frequency, one per line; with no\n"
             "                          FREQUENCY, one per line of standard input\n"
             "                            seq 1 0.25 800 | pllcfg --json\n"

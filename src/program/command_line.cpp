@@ -23,8 +23,8 @@ namespace {
 
 // Help for people at a terminal, with plain line feeds like any other Unix tool's.
 constexpr std::string_view HELP =
-    "Usage: pllcfg [--best [BOARD]] FREQUENCY\n"
-    "       pllcfg --json [--best [BOARD]] [FREQUENCY...]\n"
+    "Usage: pllcfg [--best [--trade-off] [BOARD]] FREQUENCY\n"
+    "       pllcfg --json [--best [--trade-off] [BOARD]] [FREQUENCY...]\n"
     "\n"
     "Computes the divider ratios of the Si5328 clock multiplier for an output\n"
     "frequency in MHz, from 0.008 to 808.\n"
@@ -47,6 +47,11 @@ constexpr std::string_view HELP =
     "                            pllcfg --best --ref 25 --f3-min 100 --f3-max 200 155.52\n"
     "                          A window with no valid set gives \"No plan in this\n"
     "                          window\", exit status 1\n"
+    "  --trade-off             with --best: every set that no other beats on both\n"
+    "                          a higher f3 and a lower error, highest f3 first, one\n"
+    "                          line each (with --json, one record each); the last is\n"
+    "                          the best plan\n"
+    "                            pllcfg --best --trade-off 8.13\n"
     "  --json                  one JSON object per frequency, one per line; with no\n"
     "                          FREQUENCY, one per line of standard input\n"
     "                            seq 1 0.25 800 | pllcfg --json\n"
@@ -193,7 +198,7 @@ int text_form(int argc, const char* const* argv, int first, pllcfg_plan plan,
         trade_off_records(argv[first], std::strlen(argv[first]), board);
     const std::string warning = unread_warning(sets[0]);
     if (!warning.empty()) console_diagnose(warning);
-    console_write(trade_off_printed(sets));
+    print_trade_off(sets, console_write);
     return pllcfg_exit_status(sets[0].status);
   }
   pllcfg_result result;

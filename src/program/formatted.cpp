@@ -47,13 +47,29 @@ std::vector<pllcfg_result> trade_off_records(const char* text, std::size_t lengt
   return records;
 }
 
-std::string trade_off_printed(const std::vector<pllcfg_result>& records) {
-  if (records.empty()) return {};
-  if (records[0].status != PLLCFG_OK) return formatted(pllcfg_format_report, records[0]);
-  char text[pllcfg::TABLE_TEXT_CAPACITY];
-  std::string printed(text, pllcfg::format_trade_off_head(records[0], records.size(), text));
-  for (const pllcfg_result& set : records) {
-    printed.append(text, pllcfg::format_trade_off_line(set, text));
+void print_trade_off(const std::vector<pllcfg_result>& records,
+                     const std::function<void(std::string_view)>& write) {
+  if (records.empty()) return;
+  if (records[0].status != PLLCFG_OK) {
+    write(formatted(pllcfg_format_report, records[0]));
+    return;
   }
+  // Pieces of about 64 KiB: few writes, little held.
+  constexpr std::size_t PIECE = 1 << 16;
+  char text[pllcfg::TABLE_TEXT_CAPACITY];
+  std::string piece(text, pllcfg::format_trade_off_head(records[0], records.size(), text));
+  for (const pllcfg_result& set : records) {
+    piece.append(text, pllcfg::format_trade_off_line(set, text));
+    if (piece.size() >= PIECE) {
+      write(piece);
+      piece.clear();
+    }
+  }
+  write(piece);
+}
+
+std::string trade_off_printed(const std::vector<pllcfg_result>& records) {
+  std::string printed;
+  print_trade_off(records, [&printed](std::string_view piece) { printed += piece; });
   return printed;
 }

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "pllcfg/pllcfg.h"
@@ -34,5 +36,8 @@ std::vector<pllcfg_result> trade_off_records(const char* text, std::size_t lengt
                                              const pllcfg_board* board);
 
 // What `pllcfg --best --trade-off TEXT` prints for those records: the table, or the
-// report's message for the one record that says why there is none.
+// report's message for the one record that says why there is none; handed to `write` a
+// piece at a time, so that a front of tens of thousands of sets is not held whole.
+void print_trade_off(const std::vector<pllcfg_result>& records,
+                     const std::function<void(std::string_view)>& write);
 std::string trade_off_printed(const std::vector<pllcfg_result>& records);

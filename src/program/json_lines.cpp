@@ -31,10 +31,18 @@ struct request {
 
 bool answer(std::string_view text, const request& asked, int& worst) {
   if (asked.trade_off) {
+    // One frequency's records written together, in pieces of about 64 KiB.
+    std::string piece;
     for (const pllcfg_result& set : trade_off_records(text.data(), text.size(), asked.board)) {
-      if (!write_record(set, worst)) return false;
+      piece += formatted(pllcfg_format_json, set);
+      worst = std::max(worst, pllcfg_exit_status(set.status));
+      if (piece.size() >= (1 << 16)) {
+        console_write(piece);
+        piece.clear();
+      }
     }
-    return true;
+    console_write(piece);
+    return console_failure() == 0;
   }
   const pllcfg_plan plan = asked.plan;
   const pllcfg_board* board = asked.board;
