@@ -2,9 +2,9 @@
 # Installs the Debian or Ubuntu packages that one use of this repository needs, and only
 # those that are missing: nothing already installed is upgraded or removed.
 #   sh scripts/install-packages.sh build      the compiler and CMake, to build pllcfg
-#   sh scripts/install-packages.sh test       those, GoogleTest, the manual-page linters, and
-#                                             a C compiler and pkg-config for the library's
-#                                             C programs
+#   sh scripts/install-packages.sh test       those, GoogleTest and nlohmann/json, the
+#                                             manual-page linters, and a C compiler and
+#                                             pkg-config for the library's C programs
 #   sh scripts/install-packages.sh python    the compiler and CMake, and Debian's Python with
 #                                             what the Python package builds and tests with
 #   sh scripts/install-packages.sh release    what scripts/release.sh needs
@@ -17,11 +17,12 @@ set -eu
 
 packages_for() {
   case $1 in
-    build) echo g++ cmake make nlohmann-json3-dev ;;
-    test | normal | debug) echo "$(packages_for build) libgtest-dev mandoc groff-base gcc pkgconf" ;;
+    build) echo g++ cmake make ;;
+    test | normal | debug) echo "$(packages_for build) nlohmann-json3-dev libgtest-dev mandoc" \
+      groff-base gcc pkgconf ;;
     benchmark) echo "$(packages_for test) libbenchmark-dev hyperfine" ;;
     sanitize | threads) echo "$(packages_for test) clang libclang-rt-14-dev" ;;
-    fuzz) echo "$(packages_for build) clang libclang-rt-14-dev" ;;
+    fuzz) echo "$(packages_for build) nlohmann-json3-dev clang libclang-rt-14-dev" ;;
     libcxx) echo "$(packages_for test) clang libc++-14-dev libc++abi-14-dev" ;;
     aarch64) echo "$(packages_for test) g++-aarch64-linux-gnu qemu-user" ;;
     s390x) echo "$(packages_for test) g++-s390x-linux-gnu qemu-user" ;;

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <nlohmann/detail/conversions/to_chars.hpp>
 #include <random>
 #include <string>
 
@@ -138,3 +139,30 @@ TEST(FormatInteger, SignedDecimalWithoutPadding) {
 }
 
 }  // namespace
+
+// The record's shortest digits, from the conversion kept in the tree, against the one
+// of the nlohmann/json the records were first written with: the same bytes for every
+// kind of double the records print and for random bit patterns over the whole range.
+TEST(FormatShortest, TheBytesOfNlohmannJson) {
+  std::mt19937_64 random(808);
+  auto expect_same = [](double value) {
+    char ours[SHORTEST_CAPACITY + 1], theirs[64];
+    const std::size_t length = format_shortest(value, false, ours);
+    char* end = nlohmann::detail::to_chars(theirs, theirs + sizeof theirs, value);
+    ASSERT_EQ(std::string(ours, length), std::string(theirs, end)) << value;
+  };
+  for (double value :
+       {0.0, -0.0, 1.0, 25.0, 38.88, 808.0, 1e21, 1e-7, 5e-324, 2.2250738585072014e-308,
+        1.7976931348623157e308, 14.072936835846381, 2.7363388904231598e-05, 0.1 + 0.2, -114.285}) {
+    expect_same(value);
+  }
+  std::uniform_real_distribution<double> exponent(-12.0, 9.0);
+  for (int n = 0; n < 1000000; ++n) {
+    std::uint64_t bits = random();
+    double value;
+    std::memcpy(&value, &bits, sizeof value);
+    if (!std::isfinite(value)) continue;
+    expect_same(value);
+    expect_same(std::pow(10.0, exponent(random)));
+  }
+}

@@ -274,6 +274,14 @@ PLLCFG_API pllcfg_status pllcfg_format_report(const pllcfg_result* result, char*
 PLLCFG_API pllcfg_status pllcfg_format_json(const pllcfg_result* result, char* buffer,
                                             size_t capacity, size_t* length);
 
+/* Since 1.7: the warning the program prints on standard error, without its line end,
+ * when text after the number was not read, escaped and cut so that any bytes make one
+ * short line: pllcfg: warning: read "8,13" as 8 MHz; ",13" was not read. An empty text
+ * when the number took the whole text but blanks, or when no number was read. Filled
+ * and returned as the formatting calls above do. */
+PLLCFG_API pllcfg_status pllcfg_format_warning(const pllcfg_result* result, char* buffer,
+                                               size_t capacity, size_t* length);
+
 #ifdef __cplusplus
 }
 #endif

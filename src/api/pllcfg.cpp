@@ -15,6 +15,7 @@
 #include "text/json_record.h"
 #include "text/messages.h"
 #include "text/report.h"
+#include "text/unread_warning.h"
 
 namespace {
 
@@ -379,6 +380,18 @@ pllcfg_status pllcfg_format_json(const pllcfg_result* result, char* buffer, size
   return deliver(
       write_json_line(r, nullptr), [&](char* out) { write_json_line(r, out); }, buffer, capacity,
       length);
+}
+
+pllcfg_status pllcfg_format_warning(const pllcfg_result* result, char* buffer, size_t capacity,
+                                    size_t* length) {
+  pllcfg_result r;
+  if (const pllcfg_status refused = readable(result, buffer, capacity, r); refused != PLLCFG_OK) {
+    return refused;
+  }
+  char text[WARNING_CAPACITY];
+  const std::size_t size = format_unread_warning(r, text);
+  return deliver(
+      size, [&](char* out) { std::memcpy(out, text, size); }, buffer, capacity, length);
 }
 
 }  // extern "C"

@@ -2,9 +2,9 @@
 
 #include <cmath>
 #include <cstring>
-#include <nlohmann/detail/conversions/to_chars.hpp>
 
 #include "calculation/exact_arithmetic.h"
+#include "text/grisu2.h"
 
 namespace pllcfg {
 
@@ -183,7 +183,7 @@ std::size_t format_integer(std::int32_t value, char* out) {
 }
 
 std::size_t format_shortest(double value, bool bare, char* out) {
-  char* end = nlohmann::detail::to_chars(out, out + SHORTEST_CAPACITY, value);
+  char* end = grisu2::to_chars(out, out + SHORTEST_CAPACITY, value);
   if (bare && end - out > 2 && end[-2] == '.' && end[-1] == '0') end -= 2;
   return static_cast<std::size_t>(end - out);
 }
