@@ -29,8 +29,9 @@ packages_for() {
     i686) echo "$(packages_for test) g++-i686-linux-gnu qemu-user" ;;
     windows) echo "$(packages_for test) g++-mingw-w64-x86-64-posix wine wine64 zip unzip" ;;
     package) echo "$(packages_for build) dpkg-dev man-db lintian gcc pkgconf" ;;
-    python) echo "$(packages_for build) python3-dev python3-venv python3-pybind11 pybind11-dev" \
-      python3-setuptools python3-wheel python3-build python3-pytest ;;
+    # exceptiongroup: Debian's pytest run by the older CPythons of pyenv.
+    python) echo "$(packages_for build) python3-dev python3-venv python3-setuptools" \
+      python3-wheel python3-build python3-pytest python3-exceptiongroup ;;
     fresh) echo debootstrap ;;
     # GCC's 32-bit libraries for -m32 (g++-12-multilib: the unversioned g++-multilib
     # conflicts with the cross compilers), Clang with libc++, and libabigail's tools.

@@ -6,7 +6,8 @@
 #   pllcfg-V-linux-aarch64.tar.gz           licence and manual page: runs on any Linux
 #   pllcfg-V-windows-x86_64.zip           pllcfg.exe, its licence and a short readme
 #   pllcfg_V_amd64.deb, libpllcfg1_V_amd64.deb, libpllcfg-dev_V_amd64.deb
-#   pllcfg-V.tar.gz, pllcfg-V-cp311-cp311-linux_x86_64.whl   Python's sdist and wheel
+#   pllcfg-V.tar.gz                       Python's source distribution
+#   pllcfg-V-cp38-abi3-manylinux_2_17_x86_64.whl   the wheel for every CPython from 3.8
 #   pllcfg-V.tgz                          the npm package
 #   pllcfg-V.html                         the page that works offline
 # Run it in a clean clone on Debian 12 (sh scripts/release.sh); it installs what it
@@ -115,12 +116,14 @@ cp "$work/web/pllcfg.html" "$dist/pllcfg-$version.html"
 
 step "Python: the source distribution, and the wheel built from it"
 # The wheel is built from the unpacked source distribution, in a temporary folder of its
-# own, whose name a Release build keeps nowhere: no debug information, no assertion texts
+# own, whose name the module keeps nowhere: it is stripped, and has no assertion texts
 # (two builds, each in a folder of another name, gave the same module).
 (cd python && /usr/bin/python3 -m build --no-isolation --outdir "$work/python" . \
   >"$work/python-build.log" 2>&1) ||
   { tail -30 "$work/python-build.log"; exit 1; }
 rm -rf python/build python/*.egg-info
+# Its tags must say the truth about what its module needs.
+/usr/bin/python3 scripts/check-wheel.py "$work"/python/*.whl
 archive again "$work"/python/*
 mv "$work"/python/* "$dist/"
 

@@ -13,9 +13,11 @@ the same frequency, its ``--json`` record and its printed report.
 
 from __future__ import annotations
 
+import concurrent.futures
 import dataclasses
 import decimal
 import json
+import os
 import warnings
 from typing import Any, Iterable, List, Literal, Optional, Tuple, Union, overload
 
@@ -147,6 +149,16 @@ class Record:
         """The ``--json`` record the program prints for this frequency."""
         return json.loads(self.json)
 
+    def __getattr__(self, name: str) -> Any:
+        # report and json, made when first read from the library's record, which the
+        # native half keeps beside the text it points into: a sweep's Records cost a
+        # fraction without them.
+        if name in ("report", "json") and "_result" in self.__dict__:
+            made = _native.format(self.__dict__["_result"], self.__dict__["_text"], name == "json")
+            object.__setattr__(self, name, made)
+            return made
+        raise AttributeError(f"'Record' object has no attribute '{name}'")
+
 
 def _decimal_text(number: decimal.Decimal) -> bytes:
     if not number.is_finite():
@@ -209,16 +221,50 @@ def _board_of(plan: Plan, reference: Optional[Frequency], f3_min_khz: Optional[F
     return board
 
 
-def _record_of(solved: Tuple[int, str, str, str, Optional[tuple], Optional[tuple]],
-               plan: Plan) -> Record:
-    exit_status, report, line, warning, values, board = solved
-    if values is None:
+# The native half makes Records itself, past the frozen dataclass's __init__ (which sets
+# each of its 28 fields through object.__setattr__): a sweep's records cost a fraction.
+_native.configure(Record, tuple(field.name for field in dataclasses.fields(Record)))
+
+
+def _record_of(solved: Any) -> Record:
+    """The Record the native half made, or the Error it stands for; its warning given."""
+    if type(solved) is Record:
+        return solved
+    exit_status, report, line, warning, record = solved
+    if record is None:
         raise (NoSolutionError if exit_status == 1 else FrequencyError)(json.loads(line), report)
     if warning:
         warnings.warn(warning, UnreadTextWarning, stacklevel=3)
-    # The record's values in the Record's order, made by the native half from the
-    # library's own record: no JSON to read back.
-    return Record(*values, plan, report, line, *(board or ()))
+    return record
+
+
+# Below this many frequencies a share of a sweep stays on one thread: starting another
+# costs about as much as solving a few frequencies.
+_SHARE_PER_THREAD = 64
+
+
+def _cores() -> int:
+    """The cores this process may run on (taskset and containers limit them)."""
+    try:
+        return len(os.sched_getaffinity(0))
+    except AttributeError:  # pragma: no cover - not on Linux
+        return os.cpu_count() or 1
+
+
+def _solve_all(texts: List[bytes], best: bool, board: Any) -> List[Any]:
+    """Every text through the native half, spread over the cores: thread k takes every
+    count-th text from k (neighbours in a sweep cost alike, so the shares come out even),
+    each share in one call that lets go of the GIL."""
+    count = min(_cores(), max(1, len(texts) // _SHARE_PER_THREAD))
+    if count == 1:
+        return _native.solve_many(texts, best, board)
+    with concurrent.futures.ThreadPoolExecutor(count) as pool:
+        shares = list(pool.map(lambda k: _native.solve_many(texts[k::count], best, board),
+                               range(count)))
+    solved: List[Any] = [None] * len(texts)
+    for k, share in enumerate(shares):
+        solved[k::count] = share
+    return solved
 
 
 def solve(frequency: Frequency, plan: Plan = "contract", *,
@@ -239,7 +285,7 @@ def solve(frequency: Frequency, plan: Plan = "contract", *,
     """
     best = _is_best(plan)
     board = _board_of(plan, reference, f3_min_khz, f3_max_khz)
-    return _record_of(_native.solve(_text_of(frequency), best, board), plan)
+    return _record_of(_native.solve(_text_of(frequency), best, board))
 
 
 @overload
@@ -271,9 +317,9 @@ def solve_many(frequencies: Iterable[Frequency], plan: Plan = "contract",
     best = _is_best(plan)
     board = _board_of(plan, reference, f3_min_khz, f3_max_khz)
     records: List[Any] = []
-    for solved in _native.solve_many([_text_of(f) for f in frequencies], best, board):
+    for solved in _solve_all([_text_of(f) for f in frequencies], best, board):
         try:
-            records.append(_record_of(solved, plan))
+            records.append(_record_of(solved))
         except Error as error:
             if errors == "raise":
                 raise
@@ -295,5 +341,5 @@ def trade_off(frequency: Frequency, *, reference: Optional[Frequency] = None,
     board = _board_of("best", reference, f3_min_khz, f3_max_khz)
     solved = _native.trade_off(_text_of(frequency), board)
     # Text left unread is one warning for the frequency, not one per set.
-    return [_record_of(one if k == 0 else one[:3] + ("",) + one[4:], "best")
+    return [_record_of(one if k == 0 or type(one) is Record else one[4])
             for k, one in enumerate(solved)]

@@ -221,8 +221,8 @@ def test_unread_text_warns_as_the_program_does():
                       match=re.escape('read "8.13 MHz" as 8.13 MHz; " MHz" was not read')):
         record = pllcfg.solve("8.13 MHz")
     assert record.unread == " MHz"
-    assert record.as_dict() == pllcfg.solve("8.13").as_dict() | {"argument": "8.13 MHz",
-                                                                  "unread": " MHz"}
+    assert record.as_dict() == {**pllcfg.solve("8.13").as_dict(), "argument": "8.13 MHz",
+                                "unread": " MHz"}
 
 
 def test_a_lone_surrogate_after_the_number_is_unread_text():
