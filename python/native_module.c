@@ -425,7 +425,26 @@ static PyObject* format(PyObject* self, PyObject* args) {
     PyErr_SetString(PyExc_ValueError, "not a record of this library");
     return NULL;
   }
-  memcpy(&r, kept, sizeof r); /* its text parts point into `text`, which the Record keeps */
+  memcpy(&r, kept, sizeof r);
+  /* Its text parts pointed into the text when it was solved; the Record keeps that text,
+   * but a Record copied by pickle (to another process) holds another copy of it: each
+   * part is placed again at its offset in the text at hand. */
+  char* at;
+  Py_ssize_t text_length;
+  if (PyBytes_AsStringAndSize(text, &at, &text_length) < 0) return NULL;
+  const uintptr_t start = (uintptr_t)r.argument;
+  const char** parts[2] = {&r.number, &r.unread};
+  const size_t lengths[2] = {r.number_length, r.unread_length};
+  for (int k = 0; k < 2; ++k) {
+    if (*parts[k] == NULL) continue;
+    const uintptr_t offset = (uintptr_t)*parts[k] - start;
+    if (offset > (size_t)text_length || lengths[k] > (size_t)text_length - offset) {
+      PyErr_SetString(PyExc_ValueError, "a record that does not fit its text");
+      return NULL;
+    }
+    *parts[k] = at + offset;
+  }
+  if (r.argument != NULL) r.argument = at;
   const format_call call = json ? pllcfg_format_json : pllcfg_format_report;
   size_t length = 0;
   if (call(&r, NULL, 0, &length) != PLLCFG_BUFFER_TOO_SMALL) {

@@ -232,6 +232,22 @@ def test_a_lone_surrogate_after_the_number_is_unread_text():
     assert record.N2_LS == 574350
 
 
+def test_a_record_copied_to_another_process_still_reports(tmp_path):
+    # Its report and JSON line are made when first read, from what it keeps: a pickled
+    # copy, as multiprocessing sends one, must make the same.
+    import pickle
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore", pllcfg.UnreadTextWarning)
+        record = pllcfg.solve("8.13 MHz", "best")
+    sent = tmp_path / "record.pickle"
+    sent.write_bytes(pickle.dumps(record))
+    code = ("import pickle, sys; r = pickle.loads(open(sys.argv[1], 'rb').read()); "
+            "sys.stdout.buffer.write((r.json + r.report).encode())")
+    run = subprocess.run([sys.executable, "-c", code, str(sent)], capture_output=True,
+                         check=True, cwd=tmp_path)
+    assert run.stdout.decode() == record.json + record.report
+
+
 def test_records_cannot_be_changed():
     record = pllcfg.solve("8.13")
     with pytest.raises(dataclasses.FrozenInstanceError):
