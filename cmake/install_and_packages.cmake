@@ -1,15 +1,19 @@
 # Installation: the executable and its manual page, which carries the version; on
-# Windows the executable, a short text on how to start it and the licence, side by side.
+# Windows the executable, a short text on how to start it, the licence and the notices
+# of the runtimes linked into it, side by side.
 set(CMAKE_INSTALL_DEFAULT_COMPONENT_NAME program)
 if(WIN32)
   set(PLLCFG_INSTALLED_PROGRAM pllcfg.exe)
-  set(PLLCFG_INSTALLED_FILES pllcfg.exe README.txt LICENSE.txt)
+  set(PLLCFG_INSTALLED_FILES pllcfg.exe README.txt LICENSE.txt THIRD-PARTY-NOTICES.txt)
   install(TARGETS pllcfg RUNTIME DESTINATION .)
   configure_file(packaging/windows-readme.txt.in ${CMAKE_CURRENT_BINARY_DIR}/README.txt @ONLY
                  NEWLINE_STYLE CRLF)
   configure_file(LICENSE ${CMAKE_CURRENT_BINARY_DIR}/LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
+  # What the C and C++ runtimes linked into pllcfg.exe (winpthreads among them) ask for.
+  configure_file(packaging/notices/windows.txt ${CMAKE_CURRENT_BINARY_DIR}/THIRD-PARTY-NOTICES.txt
+                 COPYONLY NEWLINE_STYLE CRLF)
   install(FILES ${CMAKE_CURRENT_BINARY_DIR}/README.txt ${CMAKE_CURRENT_BINARY_DIR}/LICENSE.txt
-          DESTINATION .)
+                ${CMAKE_CURRENT_BINARY_DIR}/THIRD-PARTY-NOTICES.txt DESTINATION .)
 else()
   set(PLLCFG_INSTALLED_PROGRAM ${CMAKE_INSTALL_BINDIR}/pllcfg)
   set(PLLCFG_INSTALLED_FILES ${CMAKE_INSTALL_BINDIR}/pllcfg ${CMAKE_INSTALL_MANDIR}/man1/pllcfg.1.gz

@@ -82,19 +82,25 @@ done
 
 # The program for one Linux architecture, from the build folder $1, as a tar.gz named for
 # the architecture $2.
+# Beside it, the notices of the C library and the C++ runtime linked into it: which
+# glibc, from the package $3, and what its LGPL asks of a static link.
 standalone() {
   mkdir -p "$work/pllcfg-$version-linux-$2"
   cp "$1/standalone/pllcfg" LICENSE "$1/pllcfg.1" "$work/pllcfg-$version-linux-$2/"
+  libc="of Debian 12, version $(dpkg-query -W -f='${Version}' "$3") (package $3)"
+  sed "s/@LIBC_VERSION@/$libc/" packaging/notices/linux-static.txt \
+    >"$work/pllcfg-$version-linux-$2/THIRD-PARTY-NOTICES.txt"
+  cp /usr/share/common-licenses/LGPL-2.1 "$work/pllcfg-$version-linux-$2/LGPL-2.1.txt"
   archive tar.gz "$work/pllcfg-$version-linux-$2" "$dist/pllcfg-$version-linux-$2.tar.gz"
 }
-standalone "$work/x86_64" x86_64
+standalone "$work/x86_64" x86_64 libc6-dev
 
 step "Linux aarch64: the standalone program"
 cmake -S . -B "$work/aarch64" -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake \
   -DCMAKE_BUILD_TYPE=Release -DPLLCFG_TESTS=OFF -DPLLCFG_STANDALONE=ON "-DCMAKE_CXX_FLAGS=$map" \
   >/dev/null
 cmake --build "$work/aarch64" -j"$jobs" --target pllcfg_standalone pllcfg_docs
-standalone "$work/aarch64" aarch64
+standalone "$work/aarch64" aarch64 libc6-dev-arm64-cross
 
 step "Windows x86-64"
 cmake -S . -B "$work/windows" -DCMAKE_TOOLCHAIN_FILE=cmake/x86_64-w64-mingw32.cmake \
