@@ -101,6 +101,16 @@ static const pllcfg_board* given_board(PyObject* parts, pllcfg_board* board, int
   return parts == Py_None ? NULL : board;
 }
 
+/* A frequency's bytes and the board the library reads, from the arguments parsed; -1
+ * with an exception set when either is malformed. */
+static int text_and_board(PyObject* text_object, PyObject* parts, char** text, Py_ssize_t* length,
+                          pllcfg_board* board, const pllcfg_board** given) {
+  int failed;
+  if (PyBytes_AsStringAndSize(text_object, text, length) < 0) return -1;
+  *given = given_board(parts, board, &failed);
+  return failed ? -1 : 0;
+}
+
 /* Text as Python reads the --json record's strings: bytes that are not UTF-8 become
  * U+FFFD, one for each maximal invalid run, as the record writes them. */
 static PyObject* text_of(const char* data, size_t length, const char* errors) {
@@ -272,14 +282,12 @@ static PyObject* solve(PyObject* self, PyObject* args) {
   Py_ssize_t length;
   int best;
   PyObject* parts = Py_None;
+  pllcfg_board board;
+  const pllcfg_board* given;
   if (!PyArg_ParseTuple(args, "O!p|O", &PyBytes_Type, &text_object, &best, &parts) ||
-      PyBytes_AsStringAndSize(text_object, &text, &length) < 0) {
+      text_and_board(text_object, parts, &text, &length, &board, &given) < 0) {
     return NULL;
   }
-  pllcfg_board board;
-  int failed;
-  const pllcfg_board* given = given_board(parts, &board, &failed);
-  if (failed) return NULL;
   solution s;
   Py_BEGIN_ALLOW_THREADS solve_into(&s, text, (size_t)length,
                                     best ? PLLCFG_PLAN_BEST : PLLCFG_PLAN_CONTRACT, given);
@@ -362,14 +370,12 @@ static PyObject* trade_off(PyObject* self, PyObject* args) {
   char* text;
   Py_ssize_t length;
   PyObject* parts = Py_None;
+  pllcfg_board board;
+  const pllcfg_board* given;
   if (!PyArg_ParseTuple(args, "O!|O", &PyBytes_Type, &text_object, &parts) ||
-      PyBytes_AsStringAndSize(text_object, &text, &length) < 0) {
+      text_and_board(text_object, parts, &text, &length, &board, &given) < 0) {
     return NULL;
   }
-  pllcfg_board board;
-  int failed;
-  const pllcfg_board* given = given_board(parts, &board, &failed);
-  if (failed) return NULL;
   size_t capacity = 64, count = 0;
   pllcfg_result* sets = NULL;
   solution* all = NULL;

@@ -158,6 +158,22 @@ pllcfg_status readable(const pllcfg_result* result, char* buffer, std::size_t ca
   return well_formed ? PLLCFG_OK : PLLCFG_INVALID_ARGUMENT;
 }
 
+// A text of at most `Capacity` bytes that `format` writes for a record that may be
+// formatted, delivered into the caller's buffer as the formatting calls promise.
+template <std::size_t Capacity>
+pllcfg_status format_bounded(const pllcfg_result* result, char* buffer, std::size_t capacity,
+                             std::size_t* length,
+                             std::size_t (*format)(const pllcfg_result&, char*)) {
+  pllcfg_result r;
+  if (const pllcfg_status refused = readable(result, buffer, capacity, r); refused != PLLCFG_OK) {
+    return refused;
+  }
+  char text[Capacity];
+  const std::size_t size = format(r, text);
+  return deliver(
+      size, [&](char* out) { std::memcpy(out, text, size); }, buffer, capacity, length);
+}
+
 // A board's parts as a caller may have set them: NULL only with no length, and a size
 // that reaches all of them.
 bool usable_board(const pllcfg_board& b) {
@@ -360,14 +376,7 @@ pllcfg_status pllcfg_trade_off(const char* text, size_t length, const pllcfg_boa
 
 pllcfg_status pllcfg_format_report(const pllcfg_result* result, char* buffer, size_t capacity,
                                    size_t* length) {
-  pllcfg_result r;
-  if (const pllcfg_status refused = readable(result, buffer, capacity, r); refused != PLLCFG_OK) {
-    return refused;
-  }
-  char text[PRINTED_CAPACITY];
-  const std::size_t size = format_printed(r, text);
-  return deliver(
-      size, [&](char* out) { std::memcpy(out, text, size); }, buffer, capacity, length);
+  return format_bounded<PRINTED_CAPACITY>(result, buffer, capacity, length, format_printed);
 }
 
 pllcfg_status pllcfg_format_json(const pllcfg_result* result, char* buffer, size_t capacity,
@@ -384,14 +393,7 @@ pllcfg_status pllcfg_format_json(const pllcfg_result* result, char* buffer, size
 
 pllcfg_status pllcfg_format_warning(const pllcfg_result* result, char* buffer, size_t capacity,
                                     size_t* length) {
-  pllcfg_result r;
-  if (const pllcfg_status refused = readable(result, buffer, capacity, r); refused != PLLCFG_OK) {
-    return refused;
-  }
-  char text[WARNING_CAPACITY];
-  const std::size_t size = format_unread_warning(r, text);
-  return deliver(
-      size, [&](char* out) { std::memcpy(out, text, size); }, buffer, capacity, length);
+  return format_bounded<WARNING_CAPACITY>(result, buffer, capacity, length, format_unread_warning);
 }
 
 }  // extern "C"
