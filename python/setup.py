@@ -1,6 +1,8 @@
 """Builds the pllcfg package: its native half from the library's own C++ sources and a C
 module on Python's stable ABI, with nothing but a C and C++ compiler and setuptools."""
 
+import concurrent.futures
+import os
 import pathlib
 import re
 import shutil
@@ -125,8 +127,14 @@ class NativeBuild(build_ext):
         include = [str(PROJECT / "include"), str(PROJECT / "src")]
         build_dir = pathlib.Path(self.build_temp).resolve() / "library"
         try:
-            objects = compiler.compile(library_sources(), output_dir=str(build_dir),
-                                       include_dirs=include, extra_postargs=LIBRARY_FLAGS)
+            # One compiler process a source, as many at once as there are cores: each
+            # call writes only its own object.
+            def library_object(source):
+                return compiler.compile([source], output_dir=str(build_dir),
+                                        include_dirs=include, extra_postargs=LIBRARY_FLAGS)
+
+            with concurrent.futures.ThreadPoolExecutor(os.cpu_count() or 1) as pool:
+                objects = [o for made in pool.map(library_object, library_sources()) for o in made]
             objects += compiler.compile([str(PROJECT / "python" / "native_module.c")],
                                         output_dir=str(build_dir), include_dirs=include,
                                         macros=[("Py_LIMITED_API", "0x03080000")],

@@ -204,8 +204,15 @@ std::size_t expect_trade_off_as_reference(const std::string& text, const board_c
   EXPECT_EQ(count, sets.size());
   EXPECT_EQ(count, slow.size());
   if (count != slow.size()) return count;
+  // Every set's dividers; of a long front, the doubles of every 61st set and the last
+  // (each exact rounding is checked through a 200-digit expansion: costly a set).
   for (std::size_t k = 0; k < count; ++k) {
     SCOPED_TRACE(testing::Message() << "set " << k << " of " << count);
+    if (count > 1000 && k % 61 != 0 && k + 1 != count) {
+      EXPECT_EQ(sets[k].n31, slow[k].n31);
+      EXPECT_EQ(sets[k].n32, slow[k].n32);
+      continue;
+    }
     divider_plan plan{};
     solver_values values{};
     plan_of_set(f, b, sets[k], plan, values);

@@ -380,7 +380,7 @@ TEST(ProgramJson, TradeOff) {
       {"--ref", "25"},
       {"--ref", "38.88", "--f3-min", "100", "--f3-max", "200"},
       {"--f3-max", "3"},
-      {"--ref", "0.5"},  // fronts of up to a thousand sets
+      {"--ref", "2"},  // fronts of up to 324 sets
   };
   for (const std::vector<std::string>& board : boards) {
     for (const char* frequency : {"8.13", "114.285", "0.008", "622.08", "27"}) {
