@@ -54,18 +54,13 @@ void print_trade_off(const std::vector<pllcfg_result>& records,
     write(formatted(pllcfg_format_report, records[0]));
     return;
   }
-  // Pieces of about 64 KiB: few writes, little held.
-  constexpr std::size_t PIECE = 1 << 16;
+  piece_writer out(write);
   char text[pllcfg::TABLE_TEXT_CAPACITY];
-  std::string piece(text, pllcfg::format_trade_off_head(records[0], records.size(), text));
+  out.add({text, pllcfg::format_trade_off_head(records[0], records.size(), text)});
   for (const pllcfg_result& set : records) {
-    piece.append(text, pllcfg::format_trade_off_line(set, text));
-    if (piece.size() >= PIECE) {
-      write(piece);
-      piece.clear();
-    }
+    out.add({text, pllcfg::format_trade_off_line(set, text)});
   }
-  write(piece);
+  out.flush();
 }
 
 std::string trade_off_printed(const std::vector<pllcfg_result>& records) {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "pllcfg/pllcfg.h"
@@ -34,6 +35,26 @@ program_texts program_texts_for(const char* text, std::size_t length, pllcfg_pla
 // record that says so, whose status is not PLLCFG_OK.
 std::vector<pllcfg_result> trade_off_records(const char* text, std::size_t length,
                                              const pllcfg_board* board);
+
+// Texts handed on to `write` in pieces of about 64 KiB: a front of tens of thousands of
+// sets is written in few calls and never held whole. flush() hands on the rest.
+class piece_writer {
+ public:
+  explicit piece_writer(std::function<void(std::string_view)> write) : write_(std::move(write)) {}
+  void add(std::string_view text) {
+    piece_ += text;
+    if (piece_.size() >= PIECE) flush();
+  }
+  void flush() {
+    if (!piece_.empty()) write_(piece_);
+    piece_.clear();
+  }
+
+ private:
+  static constexpr std::size_t PIECE = 1 << 16;
+  std::function<void(std::string_view)> write_;
+  std::string piece_;
+};
 
 // What `pllcfg --best --trade-off TEXT` prints for those records: the table, or the
 // report's message for the one record that says why there is none; handed to `write` a

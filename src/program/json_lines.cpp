@@ -31,24 +31,17 @@ struct request {
 
 bool answer(std::string_view text, const request& asked, int& worst) {
   if (asked.trade_off) {
-    // One frequency's records written together, in pieces of about 64 KiB.
-    std::string piece;
+    piece_writer out(console_write);
     for (const pllcfg_result& set : trade_off_records(text.data(), text.size(), asked.board)) {
-      piece += formatted(pllcfg_format_json, set);
+      out.add(formatted(pllcfg_format_json, set));
       worst = std::max(worst, pllcfg_exit_status(set.status));
-      if (piece.size() >= (1 << 16)) {
-        console_write(piece);
-        piece.clear();
-      }
     }
-    console_write(piece);
+    out.flush();
     return console_failure() == 0;
   }
-  const pllcfg_plan plan = asked.plan;
-  const pllcfg_board* board = asked.board;
   pllcfg_result result;
   pllcfg_result_init(&result);
-  pllcfg_solve_board(text.data(), text.size(), plan, board, &result);
+  pllcfg_solve_board(text.data(), text.size(), asked.plan, asked.board, &result);
   return write_record(result, worst);
 }
 
