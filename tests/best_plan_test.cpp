@@ -121,24 +121,30 @@ struct decimal {
 };
 struct board_case {
   decimal reference, f3_min, f3_max;
+  decimal input1 = {0, 0}, output2 = {0, 0};  // at F
 };
 constexpr board_case DEFAULTS{{114285, 3}, {2, 0}, {0, 0}};
 
 board board_of(const board_case& on) {
   return {{on.reference.digits, on.reference.decimals},
           {on.f3_min.digits, on.f3_min.decimals},
-          {on.f3_max.digits, on.f3_max.decimals}};
+          {on.f3_max.digits, on.f3_max.decimals},
+          {on.input1.digits, on.input1.decimals},
+          {on.output2.digits, on.output2.decimals}};
 }
 
 reference_board reference_board_of(const board_case& on) {
-  return {on.reference.digits, on.reference.decimals, on.f3_min.digits,
-          on.f3_min.decimals,  on.f3_max.digits,      on.f3_max.decimals};
+  return {on.reference.digits, on.reference.decimals, on.f3_min.digits, on.f3_min.decimals,
+          on.f3_max.digits,    on.f3_max.decimals,    on.input1.digits, on.input1.decimals,
+          on.output2.digits,   on.output2.decimals};
 }
 
 std::string board_text(const board_case& on) {
   return (testing::Message() << "reference " << on.reference.digits << "e-" << on.reference.decimals
                              << " MHz, f3 from " << on.f3_min.digits << "e-" << on.f3_min.decimals
-                             << " to " << on.f3_max.digits << "e-" << on.f3_max.decimals << " kHz")
+                             << " to " << on.f3_max.digits << "e-" << on.f3_max.decimals << " kHz"
+                             << ", input 1 " << on.input1.digits << "e-" << on.input1.decimals
+                             << ", output 2 " << on.output2.digits << "e-" << on.output2.decimals)
       .GetString();
 }
 
@@ -155,6 +161,9 @@ void expect_plan_is(const divider_plan& plan, const solver_values& values,
   EXPECT_EQ(plan.N32, slow.n32);
   EXPECT_EQ(plan.N33, slow.n31);
   EXPECT_EQ(plan.N34, slow.n31);
+  EXPECT_EQ(plan.NC_LS_out[0], slow.nc1_ls);
+  EXPECT_EQ(plan.NC_LS_out[1], slow.nc2_ls);
+  EXPECT_EQ(plan.NC_LS_out[2], slow.nc1_ls);
   auto nearest = [](const native(&ratio)[2]) {
     return double_bits(reference_nearest_double(ratio[0], ratio[1]));
   };
@@ -351,6 +360,94 @@ TEST(BestPlan, OnAnyBoardMatchesTheExhaustiveReference) {
     const decimal f3_max{
         n % 4 == 0 ? 0 : static_cast<std::uint64_t>(std::llround(ceiling_khz * 1000)), 3};
     expect_same_as_reference(text, {ref, f3_min, f3_max});
+  }
+}
+
+// Input 1 and output 2 at the user's own frequencies, the plan and the trade-off: the
+// translations boards make (125 or 25 MHz in and 156.25 out; 19.44 in and 155.52 out;
+// 156.25 in and 161.1328125 out for 64b/66b; 238 in and 255 out for FEC), output 2 at
+// F / 2 and at 125 MHz beside 156.25, with windows; boards with no valid set (an output
+// 2 that no N1 divides, an input 1 that no N1 x N31 locks, an input 1 locked only by
+// N31 outside the window); and random ones.
+TEST(BestPlan, TranslationsMatchTheExhaustiveReference) {
+  constexpr decimal REF{114285, 3}, FLOOR{2, 0}, NONE{0, 0}, AT_F{0, 0};
+  static const struct {
+    const char* text;
+    board_case on;
+    bool solved;
+  } cases[] = {
+      {"156.25", {REF, FLOOR, NONE, {125, 0}}, true},
+      {"156.25", {{25, 0}, FLOOR, NONE, {25, 0}}, true},
+      {"156.25", {{25, 0}, {100, 0}, {1000, 0}, {125, 0}}, true},
+      {"155.52", {{1944, 2}, FLOOR, NONE, {1944, 2}}, true},
+      {"155.52", {{25, 0}, {8, 0}, {2000, 0}, {1944, 2}}, true},
+      {"161.1328125", {{15625, 2}, FLOOR, NONE, {15625, 2}}, true},
+      {"161.1328125", {REF, {50, 0}, {800, 0}, {15625, 2}}, true},
+      {"255", {{238, 0}, FLOOR, NONE, {238, 0}}, true},
+      {"25.5", {{10, 0}, FLOOR, NONE, {238, 1}}, true},
+      {"156.25", {REF, FLOOR, NONE, AT_F, {78125, 3}}, true},
+      {"156.25", {REF, FLOOR, NONE, AT_F, {15625, 3}}, true},
+      // Output 2 at 2F: only NC1_LS = 2 with NC2_LS = 1 fits (N1_HS = 9, fosc 5400).
+      {"300", {REF, FLOOR, NONE, AT_F, {600, 0}}, true},
+      {"622.08", {{1944, 2}, FLOOR, NONE, {1944, 2}, {15552, 2}}, true},
+      {"0.5", {{1, 0}, FLOOR, NONE, {3, 0}, {25, 2}}, true},
+      // No N1 divides output 2: 125 MHz beside 156.25 needs NC2_LS = NC1_LS x 5 / 4, odd
+      // for every NC1_LS in the window; 156.25 beside 161.1328125, NC1_LS a multiple of 64.
+      {"156.25", {REF, FLOOR, NONE, AT_F, {125, 0}}, false},
+      {"156.25", {{25, 0}, FLOOR, NONE, {25, 0}, {125, 0}}, false},
+      {"161.1328125", {{15625, 2}, FLOOR, NONE, {15625, 2}, {15625, 2}}, false},
+      // 156.25 / 100.1 = 3125 / 2002: input 1 locks only for N31 a multiple of 1001,
+      // first at exactly 100 kHz; and none with f3 from 101 kHz.
+      {"156.25", {REF, {100, 0}, NONE, {1001, 1}}, true},
+      {"156.25", {REF, {101, 0}, NONE, {1001, 1}}, false},
+      // b = 125,000,100 / gcd: no N1 x N31 of any window is a multiple of it.
+      {"156.25", {REF, FLOOR, NONE, {1250001, 4}}, false},
+  };
+  for (const auto& c : cases) {
+    expect_same_as_reference(c.text, c.on);
+    const best_run run = run_best(exact_of(c.text), board_of(c.on));
+    EXPECT_EQ(run.result == 0, c.solved) << c.text << ", " << board_text(c.on);
+    expect_trade_off_as_reference(c.text, c.on);
+  }
+  // Random boards: input 1 from a list of usual clocks or near F x u / v, output 2 at F,
+  // F x u / v or a usual clock; windows from the default to narrow ones.
+  static const decimal clocks[] = {{25, 0},   {125, 0},   {1944, 2}, {15625, 2}, {10, 0},
+                                   {3888, 2}, {15552, 2}, {100, 0},  {27, 0},    {50, 0}};
+  std::mt19937_64 random(15625);
+  std::uniform_real_distribution<double> logarithmic(std::log(1.0), std::log(808.0));
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  for (int n = 0; n < 160; ++n) {
+    const std::string text = n % 2 == 0 ? with_decimals(std::exp(logarithmic(random)), 3)
+                                        : with_decimals(std::exp(logarithmic(random)), 6);
+    const double f = std::stod(text);
+    // F x u / v, kept only where it is an exact decimal of at most six places.
+    auto near_ratio = [&](decimal fallback) {
+      const int u = 1 + static_cast<int>(unit(random) * 8),
+                v = 1 + static_cast<int>(unit(random) * 8);
+      const double value = f * u / v;
+      const auto digits = static_cast<std::uint64_t>(std::llround(value * 1e6));
+      const auto f_digits = static_cast<std::uint64_t>(std::llround(f * 1e6));
+      if (value < 0.008 || value > 808 ||
+          digits * static_cast<unsigned>(v) != f_digits * static_cast<unsigned>(u)) {
+        return fallback;
+      }
+      return decimal{digits, 6};
+    };
+    const decimal clock = clocks[n % 10];
+    const decimal input1 = n % 3 == 0 ? clock : near_ratio(clock);
+    const decimal output2 = n % 4 == 0   ? AT_F
+                            : n % 4 == 1 ? clocks[(n / 4) % 10]
+                                         : near_ratio(AT_F);
+    const bool windowed = n % 5 >= 3;
+    const double floor_khz = windowed ? 2 * std::exp(unit(random) * std::log(500.0)) : 2;
+    const decimal f3_min{static_cast<std::uint64_t>(std::llround(floor_khz * 1000)), 3};
+    const decimal f3_max{windowed ? static_cast<std::uint64_t>(
+                                        std::llround(floor_khz * (1 + 3 * unit(random)) * 1000))
+                                  : 0,
+                         3};
+    const board_case on{n % 7 == 0 ? clock : REF, f3_min, f3_max, input1, output2};
+    expect_same_as_reference(text, on);
+    if (n % 4 == 0) expect_trade_off_as_reference(text, on);
   }
 }
 

@@ -2,9 +2,10 @@
 
 #ifdef PLLCFG_HAVE_INT128
 #include <algorithm>
+#include <array>
 #include <cstdlib>
-#include <string>
 #include <utility>
+#include <string>
 #include <vector>
 
 namespace {
@@ -33,25 +34,55 @@ bool is_valid_n2(std::uint64_t n2, std::uint32_t& hs, std::uint32_t& ls) {
 namespace {
 
 // For every N31 with a valid set, the set the best plan's order prefers, N31 upward,
-// handed to `visit` with its error |reference x N31 - F x N32| on one scale and its
+// handed to `visit` with its error |reference x N31 - in1 x N32| on one scale and its
 // exact ratios.
 template <typename Visit>
 void for_each_set(std::uint64_t digits, int decimals, const reference_board& board, Visit visit) {
   const u128 p = digits, q = power_of_ten(decimals);
-  // Every valid (N1, N1_HS, NC1_LS), smallest N1 first, then smallest N1_HS.
-  std::vector<std::pair<std::uint64_t, std::uint32_t>> outputs;
+  // Input 1 and output 2 as ratios, F where the board leaves them.
+  const bool own_input1 = board.input1_digits != 0, own_output2 = board.output2_digits != 0;
+  const u128 in_p = own_input1 ? u128{board.input1_digits} : p;
+  const int in_decimals = own_input1 ? board.input1_decimals : decimals;
+  const u128 in_q = power_of_ten(in_decimals);
+  const u128 out_p = own_output2 ? u128{board.output2_digits} : p;
+  const u128 out_q = own_output2 ? power_of_ten(board.output2_decimals) : q;
+  // F / out2 and F / in1 in lowest terms (1 / 1 at F, where a 19-digit F would overflow
+  // the products below).
+  auto lowest = [](u128 num, u128 den, bool own) {
+    if (!own) return std::array<u128, 2>{1, 1};
+    u128 a = num, b = den;
+    while (b != 0) a = std::exchange(b, a % b);
+    return std::array<u128, 2>{num / a, den / a};
+  };
+  const std::array<u128, 2> out_ratio = lowest(p * out_q, q * out_p, own_output2);
+  const std::array<u128, 2> in_ratio = lowest(p * in_q, q * in_p, own_input1);
+  // Every valid (N1, N1_HS, NC1_LS, NC2_LS), smallest N1 first, then smallest N1_HS.
+  struct output {
+    std::uint64_t n1;
+    std::uint32_t hs, ls, nc2;
+  };
+  std::vector<output> outputs;
   for (std::uint32_t hs = 6; hs <= 11; ++hs) {
     // NC1_LS between 4850 x q / (p x hs) and 5670 x q / (p x hs), 1 or even, below 2^20.
     const u128 low = (4850 * q + p * hs - 1) / (p * hs), high = 5670 * q / (p * hs);
     for (u128 ls = std::max<u128>(low, 1); ls <= high && ls < (1u << 20); ++ls) {
-      if (ls == 1 || ls % 2 == 0) outputs.push_back({static_cast<std::uint64_t>(ls) * hs, hs});
+      if (ls != 1 && ls % 2 != 0) continue;
+      // NC2_LS = fosc / (N1_HS x out2) = F x NC1_LS / out2: whole, 1 or even, below 2^20.
+      const u128 num = ls * out_ratio[0];
+      if (num % out_ratio[1] != 0) continue;
+      const u128 nc2 = num / out_ratio[1];
+      if ((nc2 != 1 && nc2 % 2 != 0) || nc2 >= (1u << 20)) continue;
+      outputs.push_back({static_cast<std::uint64_t>(ls) * hs, hs, static_cast<std::uint32_t>(ls),
+                         static_cast<std::uint32_t>(nc2)});
     }
   }
-  std::sort(outputs.begin(), outputs.end());
-  // F and the reference on one scale, 10^scale_decimals.
-  const int scale_decimals = std::max(decimals, board.reference_decimals);
+  std::sort(outputs.begin(), outputs.end(), [](const output& a, const output& b) {
+    return a.n1 != b.n1 ? a.n1 < b.n1 : a.hs < b.hs;
+  });
+  // Input 1 and the reference on one scale, 10^scale_decimals.
+  const int scale_decimals = std::max(in_decimals, board.reference_decimals);
   const u128 scale = power_of_ten(scale_decimals);
-  const u128 f = p * power_of_ten(scale_decimals - decimals);
+  const u128 in1 = in_p * power_of_ten(scale_decimals - in_decimals);
   const u128 reference =
       u128{board.reference_digits} * power_of_ten(scale_decimals - board.reference_decimals);
   // value / n in kHz (value in MHz on the common scale) against a window end.
@@ -71,49 +102,50 @@ void for_each_set(std::uint64_t digits, int decimals, const reference_board& boa
   u128 last_n32 = first_n32 - 1;
   while (in_window(reference, last_n32 + 1)) ++last_n32;
 
-  for (std::uint64_t n31 = 1; at_least(f, n31, board.f3_min_digits, board.f3_min_decimals); ++n31) {
-    if (!at_most(f, n31) || first_n32 > last_n32) continue;
-    std::uint32_t n1_hs = 0, n1 = 0, n2_hs = 0, n2_ls = 0;
-    for (const auto& [n1_value, hs] : outputs) {
-      if (is_valid_n2(n31 * n1_value, n2_hs, n2_ls)) {
-        n1 = static_cast<std::uint32_t>(n1_value);
-        n1_hs = hs;
+  for (std::uint64_t n31 = 1; at_least(in1, n31, board.f3_min_digits, board.f3_min_decimals);
+       ++n31) {
+    if (!at_most(in1, n31) || first_n32 > last_n32) continue;
+    const output* chosen = nullptr;
+    std::uint32_t n2_hs = 0, n2_ls = 0;
+    for (const output& o : outputs) {
+      // N2 = fosc x N31 / in1 = F x N1 x N31 / in1, a whole number that factors validly.
+      const u128 num = in_ratio[0] * o.n1 * n31;
+      if (num % in_ratio[1] == 0 &&
+          is_valid_n2(static_cast<std::uint64_t>(num / in_ratio[1]), n2_hs, n2_ls)) {
+        chosen = &o;
         break;
       }
     }
-    if (n1 == 0) continue;
-    // reference x n31 / n32 falls as n32 grows, so its distance to F falls and then
-    // rises: the nearest n32 lie on either side of reference x n31 / F, or at the end
+    if (chosen == nullptr) continue;
+    // reference x n31 / n32 falls as n32 grows, so its distance to in1 falls and then
+    // rises: the nearest n32 lie on either side of reference x n31 / in1, or at the end
     // of the window nearer to it.
-    const u128 below = reference * n31 / f;
+    const u128 below = reference * n31 / in1;
     reference_best set{};
     u128 set_error = 0;
     for (u128 n32 : {below, below + 1}) {
       n32 = std::clamp<u128>(n32, first_n32, last_n32);
-      const u128 out = reference * n31, want = f * n32;
+      const u128 out = reference * n31, want = in1 * n32;
       const u128 error = out > want ? out - want : want - out;
       if (set.found && error * set.n32 >= set_error * n32) continue;
-      set = {true,
-             n1_hs,
-             n1 / n1_hs,
-             n2_hs,
-             n2_ls,
-             static_cast<std::uint32_t>(n31),
-             static_cast<std::uint32_t>(n32),
-             {},
-             {},
-             {},
-             {},
-             0};
+      set = reference_best{};
+      set.found = true;
+      set.n1_hs = chosen->hs;
+      set.nc1_ls = chosen->ls;
+      set.nc2_ls = chosen->nc2;
+      set.n2_hs = n2_hs;
+      set.n2_ls = n2_ls;
+      set.n31 = static_cast<std::uint32_t>(n31);
+      set.n32 = static_cast<std::uint32_t>(n32);
       set_error = error;
     }
     set.error = set_error;
     // The exact ratios, worked out only for the sets kept.
     visit(set, [&](reference_best& kept) {
       kept.fosc[0] = p * kept.n1_hs * kept.nc1_ls, kept.fosc[1] = q;
-      kept.f3[0] = 1000 * p, kept.f3[1] = q * kept.n31;
-      kept.lbw[0] = 40 * p, kept.lbw[1] = q * kept.n31;
-      kept.error_ppm[0] = 1000000 * kept.error, kept.error_ppm[1] = f * kept.n32;
+      kept.f3[0] = 1000 * in_p, kept.f3[1] = in_q * kept.n31;
+      kept.lbw[0] = 40 * in_p, kept.lbw[1] = in_q * kept.n31;
+      kept.error_ppm[0] = 1000000 * kept.error, kept.error_ppm[1] = in1 * kept.n32;
     });
   }
 }

@@ -1,7 +1,7 @@
 // The best plan found the slow, literal way, to compare the library's search with:
-// every valid N1, every N31 whose f3 lies in the window, the N32 nearest on either side
-// within the window, all compared in 128-bit integers. Needs the compiler's own 128-bit type (not
-// on 32-bit x86).
+// every valid N1 (output 2's divider too), every N31 whose f3 lies in the window, the N32 nearest
+// on either side within the window, all compared in 128-bit integers. Needs the compiler's own
+// 128-bit type (not on 32-bit x86).
 #pragma once
 
 #include <cstdint>
@@ -17,14 +17,16 @@ __extension__ typedef unsigned __int128 native_u128;
 struct reference_best {
   bool found;
   std::uint32_t n1_hs, nc1_ls, n2_hs, n2_ls, n31, n32;
+  std::uint32_t nc2_ls;  // output 2's low-speed divider
   // Each printed value as its exact ratio: numerator / denominator.
   native_u128 fosc[2], f3[2], lbw[2], error_ppm[2];
-  native_u128 error;  // |reference x N31 - F x N32|, both on one scale
+  native_u128 error;  // |reference x N31 - in1 x N32|, both on one scale
 };
 
-// The board a plan is chosen for: input 2's frequency in MHz and the window of f3 in
-// kHz, each digits / 10^decimals, the maximum none when its digits are 0. Values of up
-// to 12 digits with up to 9 decimals keep every product here inside 128 bits.
+// The board a plan is chosen for: input 2's frequency in MHz, the window of f3 in kHz,
+// and the frequencies of input 1 and output 2 in MHz, each digits / 10^decimals; the
+// maximum none when its digits are 0, input 1 and output 2 at F when theirs are. Values
+// of up to 12 digits with up to 9 decimals keep every product here inside 128 bits.
 struct reference_board {
   std::uint64_t reference_digits = 114285;
   int reference_decimals = 3;
@@ -32,6 +34,10 @@ struct reference_board {
   int f3_min_decimals = 0;
   std::uint64_t f3_max_digits = 0;
   int f3_max_decimals = 0;
+  std::uint64_t input1_digits = 0;
+  int input1_decimals = 0;
+  std::uint64_t output2_digits = 0;
+  int output2_decimals = 0;
 };
 
 // digits / 10^decimals MHz, which must lie in 0.008 to 808.

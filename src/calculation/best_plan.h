@@ -1,15 +1,16 @@
 // The best plan (`pllcfg --best`): of every valid divider set for the frequency exactly
-// as typed, the one whose input 2 brings the output closest to it, chosen in integers.
+// as typed, the one whose input 2 brings input 1's frequency closest, chosen in integers.
 //
 // A set is valid when N1 = N1_HS x NC1_LS (6-11 times 1 or an even number below 2^20)
-// puts fosc = F x N1 inside the oscillator window, both ends included; N2 = N2_HS x
-// N2_LS (4-11 times an even number up to 2^20) equals N31 x N1, so input 1 locks
-// exactly; and both phase detectors lie in the board's f3 window, ends included: input
-// 1's f3 = F / N31 and input 2's reference / N32 (by default from 2 kHz up, with input 2
-// at 114.285 MHz). It is chosen by the lowest error |reference x N31 / N32 - F| / F,
-// then the smaller N31 (the higher f3), the smaller N1 (for equal N1 the smaller
-// N1_HS), the smaller N32; N2_HS is the smallest that factors N2 so. Every comparison is
-// exact, so every target chooses the same set.
+// puts fosc = F x N1 inside the oscillator window, both ends included; output 2's NC2_LS
+// = fosc / (N1_HS x out2) is a whole number, 1 or even, below 2^20; N2 = fosc x N31 /
+// in1 is a whole number N2_HS x N2_LS (4-11 times an even number up to 2^20), so input 1
+// locks exactly; and both phase detectors lie in the board's f3 window, ends included:
+// input 1's f3 = in1 / N31 and input 2's reference / N32 (by default input 1 and output
+// 2 at F, input 2 at 114.285 MHz, f3 from 2 kHz up). It is chosen by the lowest error
+// |reference x N31 / N32 - in1| / in1, then the smaller N31 (the higher f3), the smaller
+// N1 (for equal N1 the smaller N1_HS), the smaller N32; N2_HS is the smallest that
+// factors N2 so. Every comparison is exact, so every target chooses the same set.
 #pragma once
 
 #include <cstddef>
@@ -30,16 +31,20 @@ struct exact_mhz {
 inline constexpr int MAX_EXACT_DECIMALS = 21;
 
 // The board a best plan is chosen for: the frequency of input 2 (in MHz, 0.008 to 808,
-// as the requested frequency) and the window both phase detectors' f3 must lie in (in
+// as the requested frequency), the window both phase detectors' f3 must lie in (in
 // kHz, digits / 10^decimals like a frequency, from 2 to LAST_F3_KHZ; the maximum at
-// least the minimum, or none when its digits are 0). Each value has at most 19
-// significant digits, so a window value has at most 18 decimals.
+// least the minimum, or none when its digits are 0), and the frequencies of input 1
+// (inputs 3 and 4 follow it) and of output 2 (in MHz, 0.008 to 808; F when their digits
+// are 0). Each value has at most 19 significant digits, so a window value has at most
+// 18 decimals.
 struct board {
   exact_mhz reference_mhz;
   exact_mhz f3_min_khz;
   exact_mhz f3_max_khz;
+  exact_mhz input1_mhz;
+  exact_mhz output2_mhz;
 };
-inline constexpr board DEFAULT_BOARD{{114285, 3}, {2, 0}, {0, 0}};
+inline constexpr board DEFAULT_BOARD{{114285, 3}, {2, 0}, {0, 0}, {0, 0}, {0, 0}};
 // The largest window value taken: far past any f3 (at most 808 MHz / 1), and small
 // enough that every product of the search stays inside 128 bits.
 inline constexpr std::uint64_t LAST_F3_KHZ = 1000000000;
@@ -62,7 +67,7 @@ struct trade_off_set {
 };
 
 // The trade-off for `requested` on `b`: the valid sets that no other beats on both
-// input 1's f3 (F / N31) and input 2's error, with one set per N31, the one the best
+// input 1's f3 (in1 / N31) and input 2's error, with one set per N31, the one the best
 // plan's order prefers. Listed from the highest f3 to the lowest error, whose set is the
 // best plan's; found the other way round: each is handed to `visit` with `context`, from
 // the best plan's set to the set of the highest f3. Returns how many there are, 0 when no
@@ -75,10 +80,10 @@ std::size_t walk_trade_off(const exact_mhz& requested, const board& b, trade_off
 void plan_of_set(const exact_mhz& requested, const board& b, const trade_off_set& set,
                  divider_plan& plan, solver_values& values);
 
-// Input 2's error in ppm for the input dividers N31 and N32 of either plan against
-// `requested` exactly, 10^6 x |reference x N31 / N32 - F| / F: the double nearest it.
-double exact_error_ppm(const exact_mhz& requested, const exact_mhz& reference_mhz,
-                       std::uint64_t n31, std::uint64_t n32);
+// Input 2's error in ppm for the input dividers N31 and N32 of either plan against input
+// 1 at `input1` exactly, 10^6 x |reference x N31 / N32 - in1| / in1: the double nearest it.
+double exact_error_ppm(const exact_mhz& input1, const exact_mhz& reference_mhz, std::uint64_t n31,
+                       std::uint64_t n32);
 inline double exact_error_ppm(const exact_mhz& requested, std::uint64_t n31, std::uint64_t n32) {
   return exact_error_ppm(requested, DEFAULT_BOARD.reference_mhz, n31, n32);
 }

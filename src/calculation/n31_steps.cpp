@@ -1,0 +1,178 @@
+// Fact 3: which N31 an N1 serves. Input 1 locks when N2 = fosc x N31 / in1 = N1 x N31 x
+// a / b (F / in1 = a / b in lowest terms) is a whole multiple of 2h for an N2_HS h from 4
+// to 11, so that N2_LS = N2 / h is even (it stays below 2^20 by itself: f3 >= 2 kHz holds
+// N2 = fosc / f3 to at most 5670 / 0.002 = 2,835,000 < 4 x 2^20). That is
+//
+//   2hb | N1 x N31 x a  <=>  m_h | N1 x N31,  m_h = 2hb / gcd(2h, a)
+//
+// as a shares no factor with b. For a family N1 = T x k (T = N1_HS x step), with g =
+// gcd(m_h, T) and m = m_h / g, the same is m | (T / g) x k x N31, and as m and T / g
+// share no factor, m | k x N31. So N1 = T x k serves N31 through h exactly when
+// m / gcd(m, N31) divides k: given N31, its smallest k is the first multiple of that in
+// the family's run (smallest_output_divider); and the N31 the family serves through h
+// are the multiples of m / g' for the divisors g' of m that have a multiple in the run.
+// The union over families and h are the multiples of a few steps d: the least of them
+// (find_n31_steps), and only d = 1 where some m has a multiple in its run, as on the
+// register contract's board (a = b = 1, m = 1 for h = N1_HS and every even NC1_LS).
+//
+// Bounds: a valid set has N2 = a x (N1 x N31 / b) >= a, so a <= 2,835,000, and b divides
+// N1 x N31 < 2^39 (N1 <= 5670 / 0.008, N31 <= 808 / 0.002). Past either no N1 serves.
+// Then m_h < 22 x 2^39 and its primes are b's and those of 2h.
+#include "calculation/n31_steps.h"
+
+#include <initializer_list>
+
+#include "calculation/chip_limits.h"
+
+namespace pllcfg {
+
+namespace {
+
+constexpr std::uint64_t MOST_N2 = 2835000;  // 5670 MHz / 2 kHz
+
+bool has_multiple_in(std::uint64_t g, std::uint64_t first, std::uint64_t last) {
+  return last / g * g >= first;
+}
+
+// The divisors of m (whose primes are all in `primes`) that have a multiple in the
+// family's run and leave a step m / g' <= last_n31, each handed to `visit` as its step;
+// false when `visit` asked to stop.
+bool visit_steps_of(std::uint64_t m, const prime_list& primes, const output_family& f,
+                    std::uint64_t last_n31, n31_step_visit visit, void* context) {
+  // m's prime powers, then every divisor as a counter over their exponents, pruned
+  // where a divisor passes the run's end: a multiple of it would too.
+  std::uint64_t prime[11];
+  int most[11], count = 0;
+  std::uint64_t rest = m;
+  for (int i = 0; i < primes.count; ++i) {
+    int e = 0;
+    for (; rest % primes.p[i] == 0; rest /= primes.p[i]) ++e;
+    if (e > 0) prime[count] = primes.p[i], most[count++] = e;
+  }
+  int exponent[11] = {};
+  std::uint64_t value[12];  // value[i]: the divisor's part from primes i onwards
+  value[count] = 1;
+  for (int i = count - 1; i >= 0; --i) value[i] = value[i + 1];
+  for (;;) {
+    const std::uint64_t g = value[0];
+    if (g <= f.last_k && m / g <= last_n31 && has_multiple_in(g, f.first_k, f.last_k) &&
+        !visit(context, m / g)) {
+      return false;
+    }
+    // The next divisor: raise the first exponent that may grow without passing last_k.
+    int i = 0;
+    for (; i < count; ++i) {
+      if (exponent[i] < most[i] && value[i] <= f.last_k / prime[i]) break;
+      exponent[i] = 0;
+    }
+    if (i == count) return true;
+    ++exponent[i];
+    value[i] *= prime[i];
+    for (int j = i - 1; j >= 0; --j) value[j] = value[i];
+  }
+}
+
+}  // namespace
+
+input_rule find_input_rule(const output_options& o, const u128& a, const u128& b) {
+  input_rule r{};
+  if (a > u128{MOST_N2} || b >= u128{FACTORED_BELOW} || o.count == 0) return r;
+  r.possible = true;
+  r.a = a.low;
+  r.b = b.low;
+  r.primes = prime_factors(r.b);
+  // 2h <= 22 brings no prime but these; add those b lacks, keeping the list short.
+  for (const std::uint64_t p : {2u, 3u, 5u, 7u, 11u}) {
+    bool listed = false;
+    for (int i = 0; i < r.primes.count; ++i) listed = listed || r.primes.p[i] == p;
+    if (!listed && r.primes.count < 11) r.primes.p[r.primes.count++] = p;
+  }
+  for (int i = 0; i < o.count; ++i) {
+    const output_family& f = o.family[i];
+    const std::uint64_t t = f.hs * f.step;
+    for (int h = 0; h < FEEDBACK_HIGH_SPEEDS; ++h) {
+      const std::uint64_t twice = 2 * (FIRST_N2_HIGH_SPEED + static_cast<std::uint32_t>(h));
+      const std::uint64_t m_h = twice * r.b / gcd64(twice, r.a);
+      r.modulus[i][h] = m_h / gcd64(m_h, t);
+    }
+  }
+  return r;
+}
+
+output_choice smallest_output_divider(const output_options& o, const input_rule& r,
+                                      std::uint64_t n31) {
+  output_choice best{0, 0};
+  std::uint64_t best_n1 = 0;
+  for (int i = 0; i < o.count && r.possible; ++i) {
+    const output_family& f = o.family[i];
+    const std::uint64_t t = f.hs * f.step;
+    // The families come by their smallest N1: none after this one can do better.
+    if (best.hs != 0 && t * f.first_k > best_n1) break;
+    for (int h = 0; h < FEEDBACK_HIGH_SPEEDS; ++h) {
+      const std::uint64_t m = r.modulus[i][h];
+      const std::uint64_t w = m / gcd64(m, n31);
+      if (w > f.last_k) continue;
+      const std::uint64_t k = ceil_div(f.first_k, w) * w;
+      if (k > f.last_k) continue;
+      const std::uint64_t n1 = t * k;
+      if (best.hs == 0 || n1 < best_n1 || (n1 == best_n1 && f.hs < best.hs)) {
+        best = {f.hs, static_cast<std::uint32_t>(f.step * k)};
+        best_n1 = n1;
+      }
+    }
+  }
+  return best;
+}
+
+void for_each_n31_step(const output_options& o, const input_rule& r, std::uint64_t last_n31,
+                       n31_step_visit visit, void* context) {
+  if (!r.possible) return;
+  for (int i = 0; i < o.count; ++i) {
+    for (int h = 0; h < FEEDBACK_HIGH_SPEEDS; ++h) {
+      if (!visit_steps_of(r.modulus[i][h], r.primes, o.family[i], last_n31, visit, context)) {
+        return;
+      }
+    }
+  }
+}
+
+n31_steps find_n31_steps(const output_options& o, const input_rule& r, std::uint64_t last_n31) {
+  n31_steps s{};
+  s.complete = true;
+  if (!r.possible) return s;
+  // One modulus with a multiple in its run serves every N31.
+  for (int i = 0; i < o.count; ++i) {
+    for (int h = 0; h < FEEDBACK_HIGH_SPEEDS; ++h) {
+      if (has_multiple_in(r.modulus[i][h], o.family[i].first_k, o.family[i].last_k)) {
+        s.d[0] = 1;
+        s.count = 1;
+        return s;
+      }
+    }
+  }
+  // Otherwise the least of every family's steps: a step that is a multiple of another
+  // adds nothing.
+  for_each_n31_step(
+      o, r, last_n31,
+      [](void* context, std::uint64_t d) {
+        n31_steps& steps = *static_cast<n31_steps*>(context);
+        for (int i = 0; i < steps.count; ++i) {
+          if (d % steps.d[i] == 0) return true;
+        }
+        int kept = 0;
+        for (int i = 0; i < steps.count; ++i) {
+          if (steps.d[i] % d != 0) steps.d[kept++] = steps.d[i];
+        }
+        steps.count = kept;
+        if (steps.count == MAX_N31_STEPS) {
+          steps.complete = false;
+          return false;
+        }
+        steps.d[steps.count++] = static_cast<std::uint32_t>(d);
+        return true;
+      },
+      &s);
+  return s;
+}
+
+}  // namespace pllcfg

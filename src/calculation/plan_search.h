@@ -1,0 +1,52 @@
+// What the best plan's search shares between the files of its facts: exact values,
+// fractions, the box of input dividers, and the small integer helpers they all use.
+// The facts themselves are stated in order at the top of best_plan.cpp.
+#pragma once
+
+#include <cstdint>
+
+#include "calculation/wide_integer.h"
+
+namespace pllcfg {
+
+// An exact frequency as a ratio of integers: digits / scale MHz, scale = 10^decimals.
+struct frequency {
+  u128 digits;
+  u128 scale;
+};
+
+// value x 10^exponent, for exponent >= 0; the caller bounds the product.
+inline u128 times_power_of_ten(u128 value, int exponent) {
+  for (int k = 0; k < exponent; ++k) value = value * 10;
+  return value;
+}
+
+inline u128 power_of_ten(int exponent) { return times_power_of_ten(u128{1}, exponent); }
+
+inline std::uint64_t gcd64(std::uint64_t a, std::uint64_t b) {
+  while (b != 0) {
+    const std::uint64_t r = a % b;
+    a = b;
+    b = r;
+  }
+  return a;
+}
+
+inline std::uint64_t ceil_div(std::uint64_t a, std::uint64_t b) {
+  return a / b + (a % b != 0 ? 1u : 0u);
+}
+
+// A fraction p / q; 0 / 1 and 1 / 0 stand for "none on this side".
+struct fraction {
+  std::uint64_t num;
+  std::uint64_t den;
+};
+
+// The fractions p / q that one step d allows: p = N31 / d and q = N32 within their
+// ranges, both ends included.
+struct box {
+  std::uint64_t p_first, p_last;
+  std::uint64_t q_first, q_last;
+};
+
+}  // namespace pllcfg

@@ -1,0 +1,52 @@
+// The best plan's search as its files share it: what depends only on F and the board,
+// worked out once, and the best choice within an N31 bound, which the best plan and
+// each step of the trade-off's walk make (best_plan.cpp states the facts in order).
+#pragma once
+
+#include <cstdint>
+
+#include "calculation/best_plan.h"
+#include "calculation/n31_steps.h"
+#include "calculation/output_options.h"
+#include "calculation/plan_search.h"
+
+namespace pllcfg {
+
+// Input 1 and the reference on one scale: each x 10^D, D the larger count of decimals
+// (at most MAX_EXACT_DECIMALS), so each is below 808 x 10^21 < 2^80.
+struct scaled_pair {
+  u128 input1;
+  u128 reference;
+};
+
+// The divider range the window leaves for a frequency over N31 or N32; empty when
+// first > last.
+struct divider_range {
+  std::uint64_t first;
+  std::uint64_t last;
+};
+
+struct search_setup {
+  frequency f;        // F
+  frequency input1;   // in1 (F unless the board sets it)
+  frequency output2;  // out2 (F unless the board sets it)
+  output_options outputs;
+  input_rule rule;
+  n31_steps steps;
+  scaled_pair s;
+  divider_range n31, n32;
+};
+
+search_setup prepare(const exact_mhz& requested, const board& b);
+
+// A choice of input dividers and its error |reference' x n31 - in1' x n32| on one scale.
+struct choice {
+  std::uint64_t n31;
+  std::uint64_t n32;
+  u128 error;
+};
+
+// The best choice among the valid sets with N31 at most `n31_last`; false when none.
+bool best_choice(const search_setup& setup, std::uint64_t n31_last, choice& best);
+
+}  // namespace pllcfg
