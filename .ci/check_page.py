@@ -30,7 +30,7 @@ import tempfile
 import urllib.parse
 
 STATUS_OF_CLASS = {"found": 0, "unsolved": 1, "refused": 2}
-PLAN_IDS = ["plan-in1", "plan-in2", "plan-out", "plan-n31", "plan-n32", "plan-f3", "plan-lbw",
+PLAN_IDS = ["plan-in1-name", "plan-in1", "plan-in2", "plan-out-name", "plan-out", "plan-n31", "plan-n32", "plan-f3", "plan-lbw",
             "plan-fosc", "plan-n2", "plan-n1"]
 
 
@@ -136,10 +136,16 @@ def plan_texts(report):
     def value(name, unit=""):
         return re.search(r"(?:^|[ \n])%s=([0-9.]+)%s" % (name, unit), report).group(1)
     freq = value("Freq", "MHz")
-    # Input 2's frequency: the board's, after the report, or the default.
-    reference = re.search(r"(?:^|[ \n])Ref=([0-9.]+)MHz", report)
-    return [freq + " MHz", (reference.group(1) if reference else "114.285") + " MHz",
-            freq + " MHz", value("N31"), value("N32"),
+    # Input 2's, input 1's and output 2's frequencies: the board's, after the report, or
+    # the defaults.
+    def board(name):
+        found = re.search(r"(?:^|[ \n])%s=([0-9.]+)MHz" % name, report)
+        return found.group(1) if found else None
+    reference, input1, output2 = board("Ref"), board("In1"), board("Out2")
+    return ["Input 1" if input1 else "Input 1 at F", (input1 or freq) + " MHz",
+            (reference or "114.285") + " MHz",
+            "Outputs 1, 3, 4 and 2" if output2 else "Outputs 1-4 at F",
+            freq + (" and " + output2 if output2 else "") + " MHz", value("N31"), value("N32"),
             "f3 = %s kHz" % value("f3", "KHz"), "LBW = %s kHz" % value("LBW", "KHz"),
             value("fosc", "MHz") + " MHz",
             "%s \u00d7 %s = %s" % (value("N2_HS"), value("N2_LS"), value("N2")),
@@ -243,6 +249,8 @@ def check_addresses(page, pllcfg, diagram, user_data_dir):
         ("?f=8.13&plan=best&f3min=9000", "8.13"),
         ("?f=8.13&plan=best&ref=25MHz", "8.13"),
         ("?f=8.13&ref=25", "8.13"),
+        ("?f=156.25&plan=best&in1=125&out2=78.125", "156.25"),
+        ("?f=156.25&plan=best&out2=125", "156.25"),
     ]
     for query, argument in addresses:
         url = "file://" + os.path.abspath(page) + query.replace(" ", "%20")
@@ -256,7 +264,8 @@ def check_addresses(page, pllcfg, diagram, user_data_dir):
             continue
         plan = "best" if "plan=best" in query else "contract"
         board = []
-        for name, option in (("ref", "--ref"), ("f3min", "--f3-min"), ("f3max", "--f3-max")):
+        for name, option in (("ref", "--ref"), ("f3min", "--f3-min"), ("f3max", "--f3-max"),
+                             ("in1", "--in1"), ("out2", "--out2")):
             found = re.search("[?&]" + name + "=([^&]*)", query)
             if found and plan == "best":
                 board += [option, found.group(1)]

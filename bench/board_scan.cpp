@@ -56,9 +56,17 @@ int main(int argc, char** argv) {
     const std::string text = decimal(f, 6), ref = decimal(reference, 4), f3_min = decimal(low, 3),
                       f3_max = decimal(low * (1 + width), 3);
     const bool no_maximum = family == 0 && n % 5 == 0;
-    const pllcfg_board board{sizeof board,   ref.c_str(),   ref.size(),
-                             f3_min.c_str(), f3_min.size(), no_maximum ? nullptr : f3_max.c_str(),
-                             f3_max.size()};
+    const pllcfg_board board{sizeof board,
+                             ref.c_str(),
+                             ref.size(),
+                             f3_min.c_str(),
+                             f3_min.size(),
+                             no_maximum ? nullptr : f3_max.c_str(),
+                             f3_max.size(),
+                             nullptr,
+                             0,
+                             nullptr,
+                             0};
     double best = 1e30;
     for (int k = 0; k < 3; ++k) {
       pllcfg_result r;

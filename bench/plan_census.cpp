@@ -43,7 +43,8 @@ void count(census& c, const std::string& text, std::uint64_t scale) {
   pllcfg_result walk, best;
   pllcfg_result_init(&walk);
   pllcfg_result_init(&best);
-  const bool walk_ok = pllcfg_solve(text.data(), text.size(), PLLCFG_PLAN_CONTRACT, &walk) == PLLCFG_OK;
+  const bool walk_ok =
+      pllcfg_solve(text.data(), text.size(), PLLCFG_PLAN_CONTRACT, &walk) == PLLCFG_OK;
   const bool best_ok = pllcfg_solve(text.data(), text.size(), PLLCFG_PLAN_BEST, &best) == PLLCFG_OK;
   ++c.texts;
   if (!walk_ok) ++c.walk_fails;

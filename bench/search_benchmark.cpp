@@ -144,8 +144,9 @@ void BM_ApiSolveBoard(benchmark::State& state, const char* text, const char* opt
   const std::size_t length = std::string(text).size();
   char ref[32], low[32], high[32];
   std::sscanf(options, "%31s %31s %31s", ref, low, high);
-  const pllcfg_board board{sizeof board,     ref,  std::strlen(ref), low,
-                           std::strlen(low), high, std::strlen(high)};
+  const pllcfg_board board{
+      sizeof board, ref, std::strlen(ref), low, std::strlen(low), high, std::strlen(high),
+      nullptr,      0,   nullptr,          0};
   pllcfg_result r;
   pllcfg_result_init(&r);
   for (auto _ : state) {

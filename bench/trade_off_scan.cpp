@@ -38,10 +38,17 @@ std::string decimal(double value, int decimals) {
 // or without a set in its window.
 timed time_trade_off(const std::string& text, const std::string& ref, const std::string& f3_min,
                      const std::string& f3_max) {
-  const pllcfg_board board{sizeof board,  ref.empty() ? nullptr : ref.c_str(),
-                           ref.size(),    f3_min.empty() ? nullptr : f3_min.c_str(),
-                           f3_min.size(), f3_max.empty() ? nullptr : f3_max.c_str(),
-                           f3_max.size()};
+  const pllcfg_board board{sizeof board,
+                           ref.empty() ? nullptr : ref.c_str(),
+                           ref.size(),
+                           f3_min.empty() ? nullptr : f3_min.c_str(),
+                           f3_min.size(),
+                           f3_max.empty() ? nullptr : f3_max.c_str(),
+                           f3_max.size(),
+                           nullptr,
+                           0,
+                           nullptr,
+                           0};
   std::size_t count = 0;
   std::vector<pllcfg_result> sets(1);
   if (pllcfg_trade_off(text.c_str(), text.size(), &board, sets.data(), sets.size(), sizeof sets[0],

@@ -15,6 +15,7 @@
 // status. Behind a 6, the trade-off through the library: the next byte sizes the array,
 // then the board's three words and the frequency, as for a 5.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -200,19 +201,32 @@ void check_json_arguments(std::string_view data, bool best) {
   check_json_lines(run.out, run.status, &arguments, arguments.size(), best);
 }
 
-// A solved record on a board: its divider products, and both f3 in the window (the
-// record's doubles, each within a rounding of the exact values the library compares).
+// A solved record on a board: its divider products, input 1 locked and output 2 divided
+// with valid dividers, and both f3 in the window (the record's doubles, each within a
+// rounding of the exact values the library compares).
 void check_board_record(const nlohmann::json& r, const std::string& out) {
   const std::int64_t n1 = r["N1"], n2 = r["N2"], n31 = r["N31"], n32 = r["N32"];
+  const std::int64_t nc2 = r["output_low_speed_dividers"][1], n2_ls = r["N2_LS"];
   if (n1 != std::int64_t{r["N1_HS"]} * std::int64_t{r["NC1_LS"]} ||
-      n2 != std::int64_t{r["N2_HS"]} * std::int64_t{r["N2_LS"]} || n31 * n1 != n2 || n32 < 1) {
+      n2 != std::int64_t{r["N2_HS"]} * n2_ls || n2_ls % 2 != 0 || n31 < 1 || n32 < 1 ||
+      (nc2 != 1 && nc2 % 2 != 0)) {
     fail("board: divider products", out);
   }
+  constexpr double ROUNDING = 1e-12;
   const double fosc = r["fosc_mhz"], low = r["f3_min_khz"];
   if (fosc < 4850.0 || fosc > 5670.0) fail("board: oscillator outside its window", out);
+  const double input1 = r.value("input1_mhz", double{r["frequency_mhz"]});
+  const double output2 = r.value("output2_mhz", double{r["frequency_mhz"]});
+  if (std::abs(fosc * static_cast<double>(n31) - static_cast<double>(n2) * input1) >
+      1e-9 * static_cast<double>(n2) * input1) {
+    fail("board: input 1 not locked", out);
+  }
+  if (std::abs(fosc / static_cast<double>(std::int64_t{r["N1_HS"]} * nc2) - output2) >
+      1e-9 * output2) {
+    fail("board: output 2 not at its frequency", out);
+  }
   const double f3[2] = {r["f3_khz"],
                         1000.0 * double{r["reference_mhz"]} / static_cast<double>(n32)};
-  constexpr double ROUNDING = 1e-12;
   for (double f : f3) {
     if (f < low * (1 - ROUNDING)) fail("board: f3 below the window", out);
     if (!r["f3_max_khz"].is_null() && f > double{r["f3_max_khz"]} * (1 + ROUNDING)) {
@@ -221,28 +235,44 @@ void check_board_record(const nlohmann::json& r, const std::string& out) {
   }
 }
 
+// The board of the fuzzer's first BOARD_WORDS words (an empty word leaves its part at
+// the default), as the library's record and as the program's options.
+constexpr std::size_t BOARD_WORDS = 5;
+
+void board_of_words(const std::vector<std::string>& words, pllcfg_board& board,
+                    std::vector<const char*>& options) {
+  static const char* const OPTIONS[BOARD_WORDS] = {"--ref", "--f3-min", "--f3-max", "--in1",
+                                                   "--out2"};
+  board = {sizeof board, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0};
+  const char** texts[BOARD_WORDS] = {&board.reference_mhz, &board.f3_min_khz, &board.f3_max_khz,
+                                     &board.input1_mhz, &board.output2_mhz};
+  std::size_t* lengths[BOARD_WORDS] = {&board.reference_mhz_length, &board.f3_min_khz_length,
+                                       &board.f3_max_khz_length, &board.input1_mhz_length,
+                                       &board.output2_mhz_length};
+  for (std::size_t k = 0; k < BOARD_WORDS; ++k) {
+    if (words[k].empty()) continue;
+    options.push_back(OPTIONS[k]);
+    options.push_back(words[k].c_str());
+    *texts[k] = words[k].c_str();
+    *lengths[k] = words[k].size();
+  }
+}
+
 void check_board_arguments(std::string_view data) {
   std::vector<std::string> words;
-  for (std::size_t at = 0; at <= data.size() && words.size() < 12;) {
+  for (std::size_t at = 0; at <= data.size() && words.size() < 14;) {
     const std::size_t end = std::min(data.find('\0', at), data.size());
     words.emplace_back(data.substr(at, end - at));
     at = end + 1;
   }
-  if (words.size() < 4 || words[3].starts_with("--") || words[3] == "-h") return;
-  static const char* const OPTIONS[] = {"--ref", "--f3-min", "--f3-max"};
-  std::vector<const char*> board_words;
-  pllcfg_board board{sizeof board, nullptr, 0, nullptr, 0, nullptr, 0};
-  const char** texts[3] = {&board.reference_mhz, &board.f3_min_khz, &board.f3_max_khz};
-  std::size_t* lengths[3] = {&board.reference_mhz_length, &board.f3_min_khz_length,
-                             &board.f3_max_khz_length};
-  for (int k = 0; k < 3; ++k) {
-    if (words[static_cast<std::size_t>(k)].empty()) continue;
-    board_words.push_back(OPTIONS[k]);
-    board_words.push_back(words[static_cast<std::size_t>(k)].c_str());
-    *texts[k] = words[static_cast<std::size_t>(k)].c_str();
-    *lengths[k] = words[static_cast<std::size_t>(k)].size();
+  if (words.size() <= BOARD_WORDS || words[BOARD_WORDS].starts_with("--") ||
+      words[BOARD_WORDS] == "-h") {
+    return;
   }
-  const std::vector<std::string> arguments(words.begin() + 3, words.end());
+  std::vector<const char*> board_words;
+  pllcfg_board board;
+  board_of_words(words, board, board_words);
+  const std::vector<std::string> arguments(words.begin() + BOARD_WORDS, words.end());
   std::vector<const char*> argv = {"pllcfg", "--json", "--best"};
   argv.insert(argv.end(), board_words.begin(), board_words.end());
   for (const std::string& a : arguments) argv.push_back(a.c_str());
@@ -368,22 +398,16 @@ void check_trade_off(std::string_view data) {
   if (data.empty()) return;
   const std::size_t capacity = static_cast<unsigned char>(data[0]) % 64;
   std::vector<std::string> words;
-  for (std::size_t at = 1; at <= data.size() && words.size() < 4;) {
+  for (std::size_t at = 1; at <= data.size() && words.size() <= BOARD_WORDS;) {
     const std::size_t end = std::min(data.find('\0', at), data.size());
     words.emplace_back(data.substr(at, end - at));
     at = end + 1;
   }
-  if (words.size() < 4) return;
-  pllcfg_board board{sizeof board, nullptr, 0, nullptr, 0, nullptr, 0};
-  const char** texts[3] = {&board.reference_mhz, &board.f3_min_khz, &board.f3_max_khz};
-  std::size_t* lengths[3] = {&board.reference_mhz_length, &board.f3_min_khz_length,
-                             &board.f3_max_khz_length};
-  for (std::size_t k = 0; k < 3; ++k) {
-    if (words[k].empty()) continue;
-    *texts[k] = words[k].c_str();
-    *lengths[k] = words[k].size();
-  }
-  const std::string& text = words[3];
+  if (words.size() <= BOARD_WORDS) return;
+  pllcfg_board board;
+  std::vector<const char*> options;
+  board_of_words(words, board, options);
+  const std::string& text = words[BOARD_WORDS];
   pllcfg_result best;
   pllcfg_result_init(&best);
   const pllcfg_status best_status =
@@ -404,10 +428,7 @@ void check_trade_off(std::string_view data) {
     const std::string line = check_format(pllcfg_format_json, sets[k], 4096);
     const auto record = nlohmann::json::parse(line, nullptr, false);
     if (record.is_discarded() || record["status"] != 0) fail("trade-off: a record", line);
-    if (board.reference_mhz != nullptr || board.f3_min_khz != nullptr ||
-        board.f3_max_khz != nullptr) {
-      check_board_record(record, line);
-    }
+    if (!options.empty()) check_board_record(record, line);
     if (k > 0 && !(sets[k].f3_khz < sets[k - 1].f3_khz && sets[k].N31 > sets[k - 1].N31 &&
                    sets[k].error_ppm <= sets[k - 1].error_ppm)) {
       fail("trade-off: f3 and the error do not fall together", line);

@@ -69,22 +69,25 @@ static void solve_into(solution* s, const char* text, size_t length, pllcfg_plan
   format_texts(s);
 }
 
-/* The board as the package passes it: None, or a tuple of three bytes or None (input
- * 2's frequency, the f3 window's minimum and maximum). The library's view points into
+/* The board as the package passes it: None, or a tuple of five bytes or None (input
+ * 2's frequency, the f3 window's minimum and maximum, input 1's and output 2's
+ * frequencies). The library's view points into
  * the bytes, which the caller's tuple keeps. NULL with an exception set when malformed;
  * `given` says whether any part was. */
 static const pllcfg_board* board_of(PyObject* parts, pllcfg_board* board) {
   memset(board, 0, sizeof *board);
   board->size = sizeof *board;
   if (parts == Py_None) return board;
-  if (!PyTuple_Check(parts) || PyTuple_Size(parts) != 3) {
-    PyErr_SetString(PyExc_TypeError, "a board is None or a tuple of three texts");
+  if (!PyTuple_Check(parts) || PyTuple_Size(parts) != 5) {
+    PyErr_SetString(PyExc_TypeError, "a board is None or a tuple of five texts");
     return NULL;
   }
-  const char** texts[3] = {&board->reference_mhz, &board->f3_min_khz, &board->f3_max_khz};
-  size_t* lengths[3] = {&board->reference_mhz_length, &board->f3_min_khz_length,
-                        &board->f3_max_khz_length};
-  for (Py_ssize_t k = 0; k < 3; ++k) {
+  const char** texts[5] = {&board->reference_mhz, &board->f3_min_khz, &board->f3_max_khz,
+                           &board->input1_mhz, &board->output2_mhz};
+  size_t* lengths[5] = {&board->reference_mhz_length, &board->f3_min_khz_length,
+                        &board->f3_max_khz_length, &board->input1_mhz_length,
+                        &board->output2_mhz_length};
+  for (Py_ssize_t k = 0; k < 5; ++k) {
     PyObject* part = PyTuple_GetItem(parts, k);
     if (part == Py_None) continue;
     char* data;
@@ -167,8 +170,8 @@ static PyObject* optional_float(int present, double value) {
  * those two texts. */
 static PyObject* record_of(const solution* s, PyObject* text) {
   const pllcfg_result* r = &s->result;
-  if (record_type == NULL || PyTuple_Size(field_names) != 28) {
-    PyErr_SetString(PyExc_RuntimeError, "pllcfg._native: configure() first, with the 28 fields");
+  if (record_type == NULL || PyTuple_Size(field_names) != 30) {
+    PyErr_SetString(PyExc_RuntimeError, "pllcfg._native: configure() first, with the 30 fields");
     return NULL;
   }
   PyObject* record = PyObject_CallFunctionObjArgs(object_new, record_type, NULL);
@@ -205,7 +208,9 @@ static PyObject* record_of(const solution* s, PyObject* text) {
         keep(record, kept_names[1], text) ||
         put(record, &f, optional_float(r->board_given != 0, r->reference_mhz)) ||
         put(record, &f, optional_float(r->board_given != 0, r->f3_min_khz)) ||
-        put(record, &f, optional_float(r->board_given != 0 && r->f3_max_khz > 0.0, r->f3_max_khz));
+        put(record, &f, optional_float(r->board_given != 0 && r->f3_max_khz > 0.0, r->f3_max_khz)) ||
+        put(record, &f, optional_float(r->input1_mhz > 0.0, r->input1_mhz)) ||
+        put(record, &f, optional_float(r->output2_mhz > 0.0, r->output2_mhz));
   }
   if (failed) Py_CLEAR(record);
   return record;

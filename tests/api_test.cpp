@@ -229,14 +229,11 @@ TEST(Api, ARecordWithoutASolutionNeverReadsAsOne) {
 // The board of the best plan through the API: what each status and exit status is, the
 // record's board fields, and the calls made wrongly.
 TEST(Api, SolvesOnABoard) {
-  auto with = [](const char* ref, const char* low, const char* high) {
-    pllcfg_board b{sizeof b,
-                   ref,
-                   ref ? std::strlen(ref) : 0,
-                   low,
-                   low ? std::strlen(low) : 0,
-                   high,
-                   high ? std::strlen(high) : 0};
+  auto with = [](const char* ref, const char* low, const char* high, const char* in1 = nullptr,
+                 const char* out2 = nullptr) {
+    auto length = [](const char* part) { return part ? std::strlen(part) : 0; };
+    pllcfg_board b{sizeof b,     ref, length(ref), low,  low ? length(low) : 0, high,
+                   length(high), in1, length(in1), out2, length(out2)};
     return b;
   };
   static const struct {
@@ -244,6 +241,7 @@ TEST(Api, SolvesOnABoard) {
     pllcfg_plan plan;
     pllcfg_status status;
     int exit;
+    const char *in1 = nullptr, *out2 = nullptr;
   } cases[] = {
       {"25", nullptr, nullptr, PLLCFG_PLAN_BEST, PLLCFG_OK, 0},
       {nullptr, "100", "200", PLLCFG_PLAN_BEST, PLLCFG_OK, 0},
@@ -254,11 +252,25 @@ TEST(Api, SolvesOnABoard) {
       {nullptr, nullptr, "-3", PLLCFG_PLAN_BEST, PLLCFG_BAD_F3_MAX, 2},
       {nullptr, "3", "2.9999", PLLCFG_PLAN_BEST, PLLCFG_EMPTY_WINDOW, 2},
       {"25", nullptr, nullptr, PLLCFG_PLAN_CONTRACT, PLLCFG_BOARD_WITHOUT_BEST, 2},
+      // Input 1 and output 2: read as the reference is, refused in that order, and for
+      // the contract's plan with their own message unless a reference or window is too.
+      {nullptr, nullptr, nullptr, PLLCFG_PLAN_BEST, PLLCFG_OK, 0, "8.13", "16.26"},
+      {nullptr, nullptr, nullptr, PLLCFG_PLAN_BEST, PLLCFG_OK, 0, "808", nullptr},
+      {nullptr, nullptr, nullptr, PLLCFG_PLAN_BEST, PLLCFG_OK, 0, "0.008", nullptr},
+      {nullptr, nullptr, nullptr, PLLCFG_PLAN_BEST, PLLCFG_NO_PLAN_IN_WINDOW, 1, nullptr, "8.12"},
+      {nullptr, nullptr, nullptr, PLLCFG_PLAN_BEST, PLLCFG_BAD_INPUT1, 2, "0.0079", nullptr},
+      {nullptr, nullptr, nullptr, PLLCFG_PLAN_BEST, PLLCFG_BAD_INPUT1, 2, "8.13MHz", "x"},
+      {nullptr, nullptr, nullptr, PLLCFG_PLAN_BEST, PLLCFG_BAD_OUTPUT2, 2, "25", "808.1"},
+      {"900", nullptr, nullptr, PLLCFG_PLAN_BEST, PLLCFG_BAD_REFERENCE, 2, "x", nullptr},
+      {nullptr, nullptr, nullptr, PLLCFG_PLAN_CONTRACT, PLLCFG_FREQUENCY_PLAN_WITHOUT_BEST, 2,
+       nullptr, "25"},
+      {"25", nullptr, nullptr, PLLCFG_PLAN_CONTRACT, PLLCFG_BOARD_WITHOUT_BEST, 2, "25", nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << (c.ref ? c.ref : "-") << " " << (c.low ? c.low : "-") << " "
-                                    << (c.high ? c.high : "-") << " plan " << c.plan);
-    const pllcfg_board b = with(c.ref, c.low, c.high);
+                                    << (c.high ? c.high : "-") << " " << (c.in1 ? c.in1 : "-")
+                                    << " " << (c.out2 ? c.out2 : "-") << " plan " << c.plan);
+    const pllcfg_board b = with(c.ref, c.low, c.high, c.in1, c.out2);
     EXPECT_EQ(pllcfg_check_board(&b, c.plan),
               c.status == PLLCFG_NO_PLAN_IN_WINDOW ? PLLCFG_OK : c.status);
     pllcfg_result r;
@@ -266,10 +278,11 @@ TEST(Api, SolvesOnABoard) {
     EXPECT_EQ(pllcfg_solve_board("8.13", 4, c.plan, &b, &r), c.status);
     EXPECT_EQ(pllcfg_exit_status(r.status), c.exit);
     EXPECT_EQ(r.board_given, c.exit == 2 ? 0 : 1);
-    // A board's refusal is its whole message; the no-plan message begins with its text.
+    // A board's refusal is its whole message; the no-plan messages begin "No plan".
     if (c.status != PLLCFG_OK) {
-      EXPECT_TRUE(std::string_view(r.message).starts_with(pllcfg_status_text(c.status)))
-          << r.message;
+      const char* begins =
+          c.status == PLLCFG_NO_PLAN_IN_WINDOW ? "No plan " : pllcfg_status_text(c.status);
+      EXPECT_TRUE(std::string_view(r.message).starts_with(begins)) << r.message;
     }
   }
   // The defaults, given or not, choose today's plan; given, the record says so.
@@ -293,6 +306,12 @@ TEST(Api, SolvesOnABoard) {
   bad.f3_min_khz_length = 3;
   EXPECT_EQ(pllcfg_check_board(&bad, PLLCFG_PLAN_BEST), PLLCFG_INVALID_ARGUMENT);
   EXPECT_EQ(pllcfg_check_board(nullptr, PLLCFG_PLAN_CONTRACT), PLLCFG_OK);
+  // An unknown plan is refused as pllcfg_solve_board refuses it, with a board or without.
+  const auto unknown = static_cast<pllcfg_plan>(7);
+  EXPECT_EQ(pllcfg_check_board(nullptr, unknown), PLLCFG_INVALID_ARGUMENT);
+  EXPECT_EQ(pllcfg_check_board(&defaults, unknown), PLLCFG_INVALID_ARGUMENT);
+  bad = with("25", nullptr, nullptr);
+  EXPECT_EQ(pllcfg_check_board(&bad, unknown), PLLCFG_INVALID_ARGUMENT);
   pllcfg_result small;
   pllcfg_result_init(&small);
   small.size = offsetof(pllcfg_result, board_given);
@@ -300,6 +319,53 @@ TEST(Api, SolvesOnABoard) {
   EXPECT_EQ(pllcfg_solve_board("8.13", 4, PLLCFG_PLAN_BEST, &defaults, &small),
             PLLCFG_INVALID_ARGUMENT);
   EXPECT_EQ(small.N1, 12345u);
+  // 1.7's record holds a board but not input 1 and output 2: refused, untouched, only
+  // when the board sets them.
+  const pllcfg_board translation = with(nullptr, nullptr, nullptr, "125", "78.125");
+  small.size = offsetof(pllcfg_result, input1_mhz);
+  EXPECT_EQ(pllcfg_solve_board("156.25", 6, PLLCFG_PLAN_BEST, &translation, &small),
+            PLLCFG_INVALID_ARGUMENT);
+  EXPECT_EQ(small.N1, 12345u);
+  EXPECT_EQ(pllcfg_solve_board("156.25", 6, PLLCFG_PLAN_BEST, &defaults, &small), PLLCFG_OK);
+}
+
+// Input 1 and output 2 through the API: the record's frequencies and output 2's divider,
+// the report's NC2_LS line and board line; and a board of 1.6's size, whose input 1 and
+// output 2 are never read, whatever lies past it.
+TEST(Api, SolvesAFrequencyPlan) {
+  const pllcfg_board translation{sizeof translation, nullptr, 0, nullptr, 0, nullptr, 0, "125", 3,
+                                 "78.125",           6};
+  pllcfg_result r;
+  pllcfg_result_init(&r);
+  ASSERT_EQ(pllcfg_solve_board("156.25", 6, PLLCFG_PLAN_BEST, &translation, &r), PLLCFG_OK);
+  EXPECT_EQ(r.input1_mhz, 125.0);
+  EXPECT_EQ(r.output2_mhz, 78.125);
+  EXPECT_EQ(r.fosc_mhz, 5000.0);
+  EXPECT_EQ(r.output_low_speed_dividers[0], r.NC1_LS);
+  EXPECT_EQ(r.output_low_speed_dividers[1], 2 * r.NC1_LS);
+  EXPECT_EQ(r.N33, r.N31);
+  EXPECT_EQ(report_of(r),
+            "These are the register values for the Si5328:\r\n\r\n\rFreq=156.250000MHz "
+            "fosc=5000.000000MHz f3=5.000000KHz LBW=0.200000KHz\r\n\rN1=32\r\n\rN1_HS=8\r\n\r"
+            "NC1_LS=4\r\n\rNC2_LS=8\r\n\rN2=1000000\r\n\rN2_HS=4\r\n\rN2_LS=250000\r\n\r"
+            "N31=25000\r\n\rN32=22857\r\n\rRef=114.285MHz f3min=2KHz f3max=none In1=125MHz "
+            "Out2=78.125MHz\r\n");
+
+  struct first_board {
+    pllcfg_board known;
+  } early;
+  std::memset(&early, 0xAB, sizeof early);
+  early.known = {
+      offsetof(pllcfg_board, input1_mhz), "25", 2, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0};
+  std::memset(&early.known.input1_mhz, 0xAB, sizeof early - offsetof(pllcfg_board, input1_mhz));
+  EXPECT_EQ(pllcfg_check_board(&early.known, PLLCFG_PLAN_BEST), PLLCFG_OK);
+  const pllcfg_board same{sizeof same, "25", 2, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0};
+  pllcfg_result_init(&r);
+  ASSERT_EQ(pllcfg_solve_board("8.13", 4, PLLCFG_PLAN_BEST, &early.known, &r), PLLCFG_OK);
+  pllcfg_result expected;
+  pllcfg_result_init(&expected);
+  ASSERT_EQ(pllcfg_solve_board("8.13", 4, PLLCFG_PLAN_BEST, &same, &expected), PLLCFG_OK);
+  EXPECT_EQ(json_of(r), json_of(expected));
 }
 
 // snprintf's contract, made safe: the length is always told, and a buffer that cannot
@@ -369,7 +435,7 @@ TEST(Api, AnEarlierRecordShowsNoBoard) {
 // The trade-off into the caller's array: whole, cut short, at a larger record's stride,
 // refused, and called wrongly.
 TEST(Api, TradeOff) {
-  const pllcfg_board board{sizeof board, "25", 2, nullptr, 0, "1000", 4};
+  const pllcfg_board board{sizeof board, "25", 2, nullptr, 0, "1000", 4, nullptr, 0, nullptr, 0};
   const char text[] = "155.52";
   std::vector<pllcfg_result> all(64);
   std::size_t count = 0;
@@ -385,6 +451,10 @@ TEST(Api, TradeOff) {
   for (std::size_t k = 1; k < count; ++k) {
     EXPECT_LT(all[k - 1].N31, all[k].N31) << "set " << k;
     EXPECT_GT(all[k - 1].error_ppm, all[k].error_ppm) << "set " << k;
+  }
+  // Every set is a best-plan record: its typed error is its own error.
+  for (std::size_t k = 0; k < count; ++k) {
+    EXPECT_EQ(all[k].typed_error_ppm, all[k].error_ppm) << "set " << k;
   }
 
   // Three records and a guard: the first three, and the whole count.
@@ -418,8 +488,10 @@ TEST(Api, TradeOff) {
   }
 
   // Refused, or no set in the window: no set, and the best plan's record in the first.
-  const pllcfg_board too_high{sizeof too_high, "900", 3, nullptr, 0, nullptr, 0};
-  const pllcfg_board window{sizeof window, nullptr, 0, "9000", 4, nullptr, 0};
+  const pllcfg_board too_high{sizeof too_high, "900", 3,       nullptr, 0, nullptr, 0,
+                              nullptr,         0,     nullptr, 0};
+  const pllcfg_board window{sizeof window, nullptr, 0,       "9000", 4, nullptr, 0,
+                            nullptr,       0,       nullptr, 0};
   static const struct {
     const char* text;
     const pllcfg_board* board;
@@ -440,11 +512,17 @@ TEST(Api, TradeOff) {
     pllcfg_solve_board(c.text, std::strlen(c.text), PLLCFG_PLAN_BEST, c.board, &expected);
     EXPECT_EQ(r[0].status, c.status);
     EXPECT_STREQ(r[0].message, expected.message);
+    // No room at all: the status and count, and no record written.
+    count = 99;
+    EXPECT_EQ(
+        pllcfg_trade_off(c.text, std::strlen(c.text), c.board, nullptr, 0, sizeof r[0], &count),
+        c.status);
+    EXPECT_EQ(count, 0u);
   }
 
   // Called wrongly: nothing written.
   std::memset(few.data(), 0xAB, few.size() * sizeof few[0]);
-  const pllcfg_board bad{sizeof bad, nullptr, 5, nullptr, 0, nullptr, 0};
+  const pllcfg_board bad{sizeof bad, nullptr, 5, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0};
   EXPECT_EQ(pllcfg_trade_off(text, 6, nullptr, few.data(), 4, sizeof(pllcfg_result), nullptr),
             PLLCFG_INVALID_ARGUMENT);
   EXPECT_EQ(pllcfg_trade_off(text, 6, nullptr, nullptr, 4, sizeof(pllcfg_result), &count),

@@ -143,6 +143,15 @@ constexpr const char* EMPTY_WINDOW =
 constexpr const char* BOARD_WITHOUT_BEST = BOARD_REFUSAL(
     "error in options - --ref, --f3-min and --f3-max need --best: the register contract is "
     "for input 2 at 114.285 MHz, f3 from 2 kHz");
+constexpr const char* BAD_INPUT1 = BOARD_REFUSAL(
+    "error in option --in1 - input 1's frequency is a plain decimal number of MHz from 0.008 "
+    "to 808, of at most 19 digits");
+constexpr const char* BAD_OUTPUT2 = BOARD_REFUSAL(
+    "error in option --out2 - output 2's frequency is a plain decimal number of MHz from 0.008 "
+    "to 808, of at most 19 digits");
+constexpr const char* FREQUENCY_PLAN_WITHOUT_BEST = BOARD_REFUSAL(
+    "error in options - --in1 and --out2 need --best: the register contract runs input 1 and "
+    "every output at the frequency asked for");
 
 TEST(ProgramJson, HelpVersionAndRefusedOptions) {
   static const struct {
@@ -198,6 +207,21 @@ TEST(ProgramJson, HelpVersionAndRefusedOptions) {
        2},
       {{"--ref", "25", "8.13"}, nullptr, BOARD_WITHOUT_BEST, 2},
       {{"--json", "--f3-min", "100"}, nullptr, BOARD_WITHOUT_BEST, 2},
+      {{"--best", "--in1", "abc", "156.25"}, nullptr, BAD_INPUT1, 2},
+      {{"--best", "--in1", "0.0079", "156.25"}, nullptr, BAD_INPUT1, 2},
+      {{"--json", "--best", "--out2=808.1", "156.25"}, nullptr, BAD_OUTPUT2, 2},
+      {{"--best", "--out2", "1e2", "156.25"}, nullptr, BAD_OUTPUT2, 2},
+      {{"--best", "--in1", "25", "--in1", "25", "8.13"},
+       nullptr,
+       "pllcfg: option '--in1' given twice\nTry 'pllcfg --help' for more information.\n",
+       2},
+      {{"--best", "--out2"},
+       nullptr,
+       "pllcfg: option '--out2' needs a value\nTry 'pllcfg --help' for more information.\n",
+       2},
+      {{"--in1", "25", "8.13"}, nullptr, FREQUENCY_PLAN_WITHOUT_BEST, 2},
+      {{"--json", "--out2=25", "8.13"}, nullptr, FREQUENCY_PLAN_WITHOUT_BEST, 2},
+      {{"--in1", "25", "--ref", "25", "8.13"}, nullptr, BOARD_WITHOUT_BEST, 2},
   };
   for (const auto& c : cases) {
     std::string words;
@@ -218,6 +242,29 @@ TEST(ProgramJson, HelpVersionAndRefusedOptions) {
   EXPECT_EQ(run_pllcfg({"--json", "--best", "--json", "8.13"}).out,
             run_pllcfg({"--json", "--best", "8.13"}).out);
   EXPECT_NE(run_pllcfg({"--help"}).out.find("man pllcfg"), std::string::npos);
+  // Values at their limits are taken, and a window of one value is a window: each of
+  // these has a plan for 8.13 MHz (but f3 from 10^9 kHz, past any f3).
+  static const struct {
+    std::vector<std::string> board;
+    int status;
+  } limits[] = {
+      {{"--ref", "808"}, 0},
+      {{"--ref", "0.008"}, 0},
+      {{"--f3-max", "1000000000"}, 0},
+      {{"--f3-min", "1000000000"}, 1},
+      {{"--in1", "808"}, 0},
+      {{"--in1", "0.008"}, 0},
+      {{"--out2", "0.008"}, 0},
+      {{"--ref", "25", "--f3-min", "10", "--f3-max", "10"}, 0},
+  };
+  for (const auto& c : limits) {
+    std::vector<std::string> args = {"--best"};
+    args.insert(args.end(), c.board.begin(), c.board.end());
+    args.push_back("8.13");
+    const program_result r = run_pllcfg(args);
+    EXPECT_EQ(r.err, "") << c.board[0] << " " << c.board[1];
+    EXPECT_EQ(r.status, c.status) << c.board[0] << " " << c.board[1];
+  }
 }
 
 TEST(ProgramJson, FailedWritesStopAtOnce) {
@@ -337,6 +384,31 @@ TEST(ProgramJson, BestPlanOnABoard) {
        R"("N34":1,"output_low_speed_dividers":[30,30,30,30],"input_range_codes":[1,3,1,1]})"
        "\n",
        1},
+      // Input 1 and output 2 at their own frequencies: NC2_LS after NC1_LS, the board line
+      // naming them; a record with both; and no plan where no N1 divides output 2.
+      {{"--best", "--in1", "125", "--out2", "78.125", "156.25"},
+       nullptr,
+       "These are the register values for the Si5328:\r\n\r\n\rFreq=156.250000MHz "
+       "fosc=5000.000000MHz f3=5.000000KHz LBW=0.200000KHz\r\n\rN1=32\r\n\rN1_HS=8\r\n\r"
+       "NC1_LS=4\r\n\rNC2_LS=8\r\n\rN2=1000000\r\n\rN2_HS=4\r\n\rN2_LS=250000\r\n\r"
+       "N31=25000\r\n\rN32=22857\r\n\rRef=114.285MHz f3min=2KHz f3max=none In1=125MHz "
+       "Out2=78.125MHz\r\n",
+       0},
+      {{"--json", "--best", "--in1", "19.44", "--out2", "77.76", "155.52"},
+       nullptr,
+       R"({"argument":"155.52","status":0,"plan":"best","reference_mhz":114.285,)"
+       R"("f3_min_khz":2.0,"f3_max_khz":null,"input1_mhz":19.44,"output2_mhz":77.76,)"
+       R"("frequency_mhz":155.52,"fosc_mhz":4976.64,"f3_khz":15.0,"lbw_khz":0.6,"error_ppm":0.0,)"
+       R"("typed_error_ppm":0.0,"N1":32,"N1_HS":8,"NC1_LS":4,"N2":331776,"N2_HS":4,)"
+       R"("N2_LS":82944,"N31":1296,"N32":7619,"N33":1296,"N34":1296,)"
+       R"("output_low_speed_dividers":[4,8,4,4],"input_range_codes":[0,3,0,0]})"
+       "\n",
+       0},
+      {{"--best", "--out2", "125", "156.25"},
+       nullptr,
+       "These are the register values for the Si5328:\r\nNo plan for freq 156.25 MHz with "
+       "output 2 at 125 MHz: f3 from 2 kHz up, input 2 at 114.285 MHz\r\n",
+       1},
       {{"--json", "--best", "--f3-max", "3"},
        "8.13\n",
        R"({"argument":"8.13","status":0,"plan":"best","reference_mhz":114.285,"f3_min_khz":2.0,)"
@@ -375,12 +447,20 @@ TEST(ProgramJson, TradeOff) {
             "   176.739130      67.091580007      7.069565      6     100      4     6900      46"
             "     110\r\n");
   EXPECT_EQ(table.status, 0);
+  // One set and no board option: the singular head line, and no board in it.
+  EXPECT_EQ(run_pllcfg({"--best", "--trade-off", "114.285"}).out,
+            "Freq=114.285000MHz: 1 divider set, the highest f3 and the lowest error\r\n"
+            "     f3 (kHz)       error (ppm)     LBW (kHz)  N1_HS  NC1_LS  N2_HS    N2_LS     N31"
+            "     N32\r\n"
+            "114285.000000       0.000000000   4571.400000     11       4     11        4       1"
+            "       1\r\n");
   static const std::vector<std::string> boards[] = {
       {},
       {"--ref", "25"},
       {"--ref", "38.88", "--f3-min", "100", "--f3-max", "200"},
       {"--f3-max", "3"},
       {"--ref", "2"},  // fronts of up to 324 sets
+      {"--in1", "25", "--out2", "125"},
   };
   for (const std::vector<std::string>& board : boards) {
     for (const char* frequency : {"8.13", "114.285", "0.008", "622.08", "27"}) {

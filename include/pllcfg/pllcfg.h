@@ -29,7 +29,7 @@
  * program linked against a shared library may find newer than the header it was built
  * with. The major version is the shared library's soname: libpllcfg.so.1. */
 #define PLLCFG_VERSION_MAJOR 1
-#define PLLCFG_VERSION_MINOR 7
+#define PLLCFG_VERSION_MINOR 8
 #define PLLCFG_VERSION_PATCH 0
 #define PLLCFG_VERSION_NUMBER \
   (PLLCFG_VERSION_MAJOR * 10000 + PLLCFG_VERSION_MINOR * 100 + PLLCFG_VERSION_PATCH)
@@ -67,8 +67,9 @@ typedef enum pllcfg_plan PLLCFG_ENUM_TYPE_ {
    * would fall under 2 kHz. */
   PLLCFG_PLAN_CONTRACT = 0,
   /* As `pllcfg --best F`: of every valid divider set for the decimal exactly as typed,
-   * the one whose input 2 comes closest to it, chosen in exact integers; on the board
-   * pllcfg_solve_board is given, or input 2 at 114.285 MHz and f3 from 2 kHz up. */
+   * the one whose input 2 comes closest to input 1, chosen in exact integers; on the
+   * board pllcfg_solve_board is given, or input 2 at 114.285 MHz, f3 from 2 kHz up, and
+   * input 1 and output 2 at F. */
   PLLCFG_PLAN_BEST = 1
 } pllcfg_plan;
 
@@ -96,8 +97,16 @@ typedef enum pllcfg_status PLLCFG_ENUM_TYPE_ {
   PLLCFG_BAD_F3_MAX = 10,
   PLLCFG_EMPTY_WINDOW = 11,
   PLLCFG_BOARD_WITHOUT_BEST = 12,
-  /* No valid divider set has both phase detectors in the board's window: 1. */
+  /* No valid divider set has both phase detectors in the board's window: 1. With input
+   * 1 or output 2 set, the message names them too ("No plan for freq ... with input 1
+   * at ..."): no N1 may divide output 2, or no N31 lock input 1 within the window. */
   PLLCFG_NO_PLAN_IN_WINDOW = 13,
+  /* Since 1.8, the board's input 1 and output 2 (in the program --in1 and --out2), each
+   * refused with exit status 2 as the parts above: input 1's or output 2's frequency is
+   * not a plain decimal in range; input 1 or output 2 for the contract's plan. */
+  PLLCFG_BAD_INPUT1 = 14,
+  PLLCFG_BAD_OUTPUT2 = 15,
+  PLLCFG_FREQUENCY_PLAN_WITHOUT_BEST = 16,
 
   PLLCFG_INVALID_ARGUMENT = 64, /* a NULL pointer, an unknown plan, a result's size too small */
   PLLCFG_BUFFER_TOO_SMALL = 65, /* the text did not fit; its length is returned */
@@ -168,14 +177,21 @@ typedef struct pllcfg_result {
   double reference_mhz;
   double f3_min_khz;
   double f3_max_khz;
+  /* Since 1.8. Input 1's and output 2's frequencies when the board sets them (the
+   * doubles nearest the decimals given, in MHz), else 0: at F. The report then prints
+   * NC2_LS (output_low_speed_dividers[1]) after NC1_LS when output 2 is set. */
+  double input1_mhz;
+  double output2_mhz;
 } pllcfg_result;
 
 /* Since 1.6: the board a best plan is chosen for, the frequency of input 2 and the
- * window both phase detectors must lie in, ends included (input 1's f3 = F / N31, the
- * one the report prints, and input 2's reference / N32). Each is a text of `length`
- * bytes, a plain decimal (digits with at most one point, as "25" or "38.88", of at
- * most 19 significant digits), or NULL for its default. Set `size` to
- * sizeof(pllcfg_board), as `pllcfg_board board = {sizeof board};` does. */
+ * window both phase detectors must lie in, ends included (input 1's f3 = in1 / N31, the
+ * one the report prints, and input 2's reference / N32); since 1.8 also the
+ * frequencies of input 1 (inputs 3 and 4 follow it) and of output 2 (outputs 3 and 4
+ * stay at F). Each is a text of `length` bytes, a plain decimal (digits with at most
+ * one point, as "25" or "38.88", of at most 19 significant digits), or NULL for its
+ * default. Set `size` to sizeof(pllcfg_board), as `pllcfg_board board = {sizeof
+ * board};` does; a board of 1.6's size has no input 1 or output 2. */
 typedef struct pllcfg_board {
   size_t size;
   const char* reference_mhz; /* 0.008 to 808 MHz; default 114.285 */
@@ -184,6 +200,10 @@ typedef struct pllcfg_board {
   size_t f3_min_khz_length;
   const char* f3_max_khz; /* at least the minimum; default none */
   size_t f3_max_khz_length;
+  const char* input1_mhz; /* since 1.8: 0.008 to 808 MHz; default F */
+  size_t input1_mhz_length;
+  const char* output2_mhz; /* since 1.8: 0.008 to 808 MHz; default F */
+  size_t output2_mhz_length;
 } pllcfg_board;
 
 /* Clears `result`, sets its size and marks it PLLCFG_NOT_SOLVED: call it once before
@@ -195,7 +215,7 @@ static inline void pllcfg_result_init(pllcfg_result* result) {
   result->status = PLLCFG_NOT_SOLVED;
 }
 
-/* The library's version, as PLLCFG_VERSION_NUMBER (10700 for 1.7.0) and as text. */
+/* The library's version, as PLLCFG_VERSION_NUMBER (10800 for 1.8.0) and as text. */
 PLLCFG_API unsigned pllcfg_version_number(void);
 PLLCFG_API const char* pllcfg_version_string(void);
 
@@ -222,14 +242,15 @@ PLLCFG_API pllcfg_status pllcfg_solve(const char* text, size_t length, pllcfg_pl
  * pllcfg_solve). A board refused (pllcfg_check_board) is the status and message of
  * `result`; a frequency with no valid set in the window, PLLCFG_NO_PLAN_IN_WINDOW. A
  * result smaller than version 1.6's, which cannot hold the board, is refused as
- * PLLCFG_INVALID_ARGUMENT, untouched, when a board is given. */
+ * PLLCFG_INVALID_ARGUMENT, untouched, when a board is given; so is one smaller than
+ * 1.8's when the board sets input 1 or output 2. */
 PLLCFG_API pllcfg_status pllcfg_solve_board(const char* text, size_t length, pllcfg_plan plan,
                                             const pllcfg_board* board, pllcfg_result* result);
 
 /* Since 1.6: whether pllcfg_solve_board takes `board` for `plan`: PLLCFG_OK (for a NULL
  * board too), or the status that refuses it, whose pllcfg_status_text is the message
  * the program prints; PLLCFG_INVALID_ARGUMENT for a size below the first
- * pllcfg_board's or a text NULL with a length. */
+ * pllcfg_board's, a text NULL with a length, or a plan that is neither of the two. */
 PLLCFG_API pllcfg_status pllcfg_check_board(const pllcfg_board* board, pllcfg_plan plan);
 
 /* Since 1.7: the trade-off between f3 and input 2's error, as `pllcfg --json --best

@@ -144,6 +144,9 @@ class Record:
     reference_mhz: Optional[float] = None
     f3_min_khz: Optional[float] = None
     f3_max_khz: Optional[float] = None
+    #: Input 1's and output 2's frequencies (MHz) when the board sets them; None at F.
+    input1_mhz: Optional[float] = None
+    output2_mhz: Optional[float] = None
 
     def as_dict(self) -> dict[str, Any]:
         """The ``--json`` record the program prints for this frequency."""
@@ -207,14 +210,26 @@ def _is_best(plan: Plan) -> bool:
     return plan == "best"
 
 
+def _option_text(name: str, value: Frequency) -> bytes:
+    """A board option's text, read as a frequency is; a value of the wrong type named by
+    its option."""
+    try:
+        return _text_of(value)
+    except TypeError as wrong:
+        raise TypeError(f"{name}: {wrong}") from None
+
+
 def _board_of(plan: Plan, reference: Optional[Frequency], f3_min_khz: Optional[Frequency],
-              f3_max_khz: Optional[Frequency]) -> Optional[Tuple[Optional[bytes], ...]]:
+              f3_max_khz: Optional[Frequency], input1: Optional[Frequency] = None,
+              output2: Optional[Frequency] = None) -> Optional[Tuple[Optional[bytes], ...]]:
     """The board's texts for the native half, read as a frequency is; None when no part
     is given. A board refused raises BoardError, before any frequency is solved."""
-    parts = (reference, f3_min_khz, f3_max_khz)
-    if all(part is None for part in parts):
+    parts = {"reference": reference, "f3_min_khz": f3_min_khz, "f3_max_khz": f3_max_khz,
+             "input1": input1, "output2": output2}
+    if all(part is None for part in parts.values()):
         return None
-    board = tuple(None if part is None else _text_of(part) for part in parts)
+    board = tuple(None if part is None else _option_text(name, part)
+                  for name, part in parts.items())
     refused = _native.check_board(board, _is_best(plan))
     if refused is not None:
         raise BoardError({"argument": "", "status": 2, "error": refused}, "")
@@ -222,7 +237,7 @@ def _board_of(plan: Plan, reference: Optional[Frequency], f3_min_khz: Optional[F
 
 
 # The native half makes Records itself, past the frozen dataclass's __init__ (which sets
-# each of its 28 fields through object.__setattr__): a sweep's records cost a fraction.
+# each of its 30 fields through object.__setattr__): a sweep's records cost a fraction.
 _native.configure(Record, tuple(field.name for field in dataclasses.fields(Record)))
 
 
@@ -269,12 +284,15 @@ def _solve_all(texts: List[bytes], best: bool, board: Any) -> List[Any]:
 
 def solve(frequency: Frequency, plan: Plan = "contract", *,
           reference: Optional[Frequency] = None, f3_min_khz: Optional[Frequency] = None,
-          f3_max_khz: Optional[Frequency] = None) -> Record:
+          f3_max_khz: Optional[Frequency] = None, input1: Optional[Frequency] = None,
+          output2: Optional[Frequency] = None) -> Record:
     """Solves one frequency in MHz as ``pllcfg F`` (or ``pllcfg --best F``) does.
 
-    For the best plan, ``reference`` (input 2's frequency in MHz), ``f3_min_khz`` and
-    ``f3_max_khz`` set the board as ``--ref``, ``--f3-min`` and ``--f3-max`` do: each a
-    str, int, float or Decimal read as the frequency is, a plain decimal.
+    For the best plan, ``reference`` (input 2's frequency in MHz), ``f3_min_khz``,
+    ``f3_max_khz``, ``input1`` and ``output2`` (input 1's and output 2's frequencies in
+    MHz, F by default) set the board as ``--ref``, ``--f3-min``, ``--f3-max``, ``--in1``
+    and ``--out2`` do: each a str, int, float or Decimal read as the frequency is, a
+    plain decimal.
 
     Raises FrequencyError (also a ValueError) for a text that is no number or out of
     range, NoSolutionError where the contract's walk, or the best plan in the board's
@@ -284,7 +302,7 @@ def solve(frequency: Frequency, plan: Plan = "contract", *,
     without the GIL.
     """
     best = _is_best(plan)
-    board = _board_of(plan, reference, f3_min_khz, f3_max_khz)
+    board = _board_of(plan, reference, f3_min_khz, f3_max_khz, input1, output2)
     return _record_of(_native.solve(_text_of(frequency), best, board))
 
 
@@ -292,16 +310,19 @@ def solve(frequency: Frequency, plan: Plan = "contract", *,
 def solve_many(frequencies: Iterable[Frequency], plan: Plan = ...,
                *, errors: Literal["raise"] = ..., reference: Optional[Frequency] = ...,
                f3_min_khz: Optional[Frequency] = ...,
-               f3_max_khz: Optional[Frequency] = ...) -> List[Record]: ...
+               f3_max_khz: Optional[Frequency] = ..., input1: Optional[Frequency] = ...,
+               output2: Optional[Frequency] = ...) -> List[Record]: ...
 @overload
 def solve_many(frequencies: Iterable[Frequency], plan: Plan = ...,
                *, errors: Literal["return"], reference: Optional[Frequency] = ...,
                f3_min_khz: Optional[Frequency] = ...,
-               f3_max_khz: Optional[Frequency] = ...) -> List[Union[Record, Error]]: ...
+               f3_max_khz: Optional[Frequency] = ..., input1: Optional[Frequency] = ...,
+               output2: Optional[Frequency] = ...) -> List[Union[Record, Error]]: ...
 def solve_many(frequencies: Iterable[Frequency], plan: Plan = "contract",
                *, errors: Literal["raise", "return"] = "raise",
                reference: Optional[Frequency] = None, f3_min_khz: Optional[Frequency] = None,
-               f3_max_khz: Optional[Frequency] = None) -> List[Any]:
+               f3_max_khz: Optional[Frequency] = None, input1: Optional[Frequency] = None,
+               output2: Optional[Frequency] = None) -> List[Any]:
     """Solves every frequency, in order, in one call without the GIL, spread over the
     machine's cores: for sweeps. The board, as for ``solve``, is the whole sweep's: one
     refused raises BoardError whatever ``errors`` says.
@@ -315,7 +336,7 @@ def solve_many(frequencies: Iterable[Frequency], plan: Plan = "contract",
         # One text is not a sweep of its characters.
         raise TypeError("solve_many takes an iterable of frequencies; solve takes one")
     best = _is_best(plan)
-    board = _board_of(plan, reference, f3_min_khz, f3_max_khz)
+    board = _board_of(plan, reference, f3_min_khz, f3_max_khz, input1, output2)
     records: List[Any] = []
     for solved in _solve_all([_text_of(f) for f in frequencies], best, board):
         try:
@@ -329,7 +350,8 @@ def solve_many(frequencies: Iterable[Frequency], plan: Plan = "contract",
 
 def trade_off(frequency: Frequency, *, reference: Optional[Frequency] = None,
               f3_min_khz: Optional[Frequency] = None,
-              f3_max_khz: Optional[Frequency] = None) -> List[Record]:
+              f3_max_khz: Optional[Frequency] = None, input1: Optional[Frequency] = None,
+              output2: Optional[Frequency] = None) -> List[Record]:
     """The trade-off between f3 and input 2's error for the best plan, as
     ``pllcfg --json --best --trade-off F`` lists it: the divider sets that no other beats
     on both input 1's f3 and the error, one Record each, from the highest f3 to the lowest
@@ -338,7 +360,7 @@ def trade_off(frequency: Frequency, *, reference: Optional[Frequency] = None,
     Raises as ``solve`` does for the best plan: FrequencyError, NoSolutionError (no set in
     the window) or BoardError. Runs without the GIL.
     """
-    board = _board_of("best", reference, f3_min_khz, f3_max_khz)
+    board = _board_of("best", reference, f3_min_khz, f3_max_khz, input1, output2)
     solved = _native.trade_off(_text_of(frequency), board)
     # Text left unread is one warning for the frequency, not one per set.
     return [_record_of(one if k == 0 or type(one) is Record else one[4])

@@ -78,8 +78,13 @@ BOARDS = [
     {"reference": decimal.Decimal("38.88"), "f3_min_khz": 100, "f3_max_khz": 200.0},
     {"f3_min_khz": "9000"},
     {"f3_max_khz": 3},
+    {"input1": "125"},
+    {"reference": 25, "input1": decimal.Decimal("19.44"), "output2": "77.76"},
+    {"output2": 125},
 ]
-BOARD_OPTIONS = {"reference": "--ref", "f3_min_khz": "--f3-min", "f3_max_khz": "--f3-max"}
+BOARD_OPTIONS = {"reference": "--ref", "f3_min_khz": "--f3-min", "f3_max_khz": "--f3-max",
+                 "input1": "--in1", "output2": "--out2"}
+BOARD_FIELDS = ("reference_mhz", "f3_min_khz", "f3_max_khz", "input1_mhz", "output2_mhz")
 
 
 def board_words(board):
@@ -97,14 +102,15 @@ def test_records_on_a_board_are_the_programs(program, board):
     for argument, line, result in zip(ARGUMENTS, lines, many):
         assert result.as_dict() == json.loads(line), argument
         if isinstance(result, pllcfg.Record):
-            for name in ("reference_mhz", "f3_min_khz", "f3_max_khz"):
-                assert getattr(result, name) == json.loads(line)[name], name
+            for name in BOARD_FIELDS:
+                assert getattr(result, name) == json.loads(line).get(name), name
 
 
 @pytest.mark.parametrize("board", [
     {"reference": "abc"}, {"reference": "25MHz"}, {"reference": ""}, {"reference": 0},
     {"reference": 900}, {"reference": -25}, {"f3_min_khz": 1.5},
-    {"f3_min_khz": 200, "f3_max_khz": 100}, {"f3_max_khz": "x"},
+    {"f3_min_khz": 200, "f3_max_khz": 100}, {"f3_max_khz": "x"}, {"input1": "abc"},
+    {"input1": 0.001}, {"output2": 900}, {"output2": "1e2"},
 ])
 def test_a_board_refused_raises_the_programs_message(program, board):
     run = subprocess.run([program, "--best", *board_words(board), "8.13"],
@@ -117,8 +123,9 @@ def test_a_board_refused_raises_the_programs_message(program, board):
     # The board is the sweep's: refused whatever errors says, and for the contract too.
     with pytest.raises(pllcfg.BoardError):
         pllcfg.solve_many(["8.13"], "best", errors="return", **board)
-    with pytest.raises(pllcfg.BoardError, match="need --best"):
-        pllcfg.solve("8.13", reference=25)
+    for part in ({"reference": 25}, {"input1": 25}, {"output2": 25}):
+        with pytest.raises(pllcfg.BoardError, match="need --best"):
+            pllcfg.solve("8.13", **part)
 
 
 @pytest.mark.parametrize("board", [{}, *BOARDS])
@@ -214,6 +221,12 @@ def test_a_text_past_19_digits_is_refused_by_the_best_plan_alone():
 def test_what_is_no_frequency_text_is_a_type_error(call):
     with pytest.raises(TypeError):
         call()
+
+
+@pytest.mark.parametrize("option", ["reference", "f3_max_khz", "input1", "output2"])
+def test_a_board_option_of_the_wrong_type_is_named(option):
+    with pytest.raises(TypeError, match=f"^{option}: "):
+        pllcfg.solve("8.13", "best", **{option: True})
 
 
 def test_unread_text_warns_as_the_program_does():

@@ -28,6 +28,16 @@ using namespace pllcfg;
 constexpr std::size_t FIRST_RESULT_SIZE = offsetof(pllcfg_result, typed_error_ppm);
 // The record of 1.6, the first that holds a board: pllcfg_solve_board needs this much.
 constexpr std::size_t BOARD_RESULT_SIZE = offsetof(pllcfg_result, f3_max_khz) + sizeof(double);
+// The record of 1.8, the first that holds input 1 and output 2: a board that sets either
+// needs this much.
+constexpr std::size_t FREQUENCY_PLAN_RESULT_SIZE =
+    offsetof(pllcfg_result, output2_mhz) + sizeof(double);
+// The board of 1.6, the first: its three parts. A board this size sets no input 1 or
+// output 2.
+constexpr std::size_t FIRST_BOARD_SIZE = offsetof(pllcfg_board, input1_mhz);
+
+// A part of a text as a caller may have set it: NULL only when empty.
+bool text_part(const char* data, std::size_t length) { return data != nullptr || length == 0; }
 
 bool known_plan(pllcfg_plan plan) {
   return plan == PLLCFG_PLAN_CONTRACT || plan == PLLCFG_PLAN_BEST;
@@ -92,6 +102,20 @@ void fill_solution(pllcfg_result& r, const divider_plan& plan, const solver_valu
   }
 }
 
+// The caller's board as far as its size reaches, parts past it at their defaults; false
+// when it is too small to be a board, or a part is NULL with a length.
+bool read_board(const pllcfg_board* given, pllcfg_board& b) {
+  b = pllcfg_board{};
+  if (given->size < FIRST_BOARD_SIZE) return false;
+  std::memcpy(&b, given, std::min(given->size, sizeof b));
+  b.size = sizeof b;
+  return text_part(b.reference_mhz, b.reference_mhz_length) &&
+         text_part(b.f3_min_khz, b.f3_min_khz_length) &&
+         text_part(b.f3_max_khz, b.f3_max_khz_length) &&
+         text_part(b.input1_mhz, b.input1_mhz_length) &&
+         text_part(b.output2_mhz, b.output2_mhz_length);
+}
+
 // A caller's array of records of its own size, each read and written as bytes: the
 // caller's records may be of an earlier, smaller version than this library's.
 struct records {
@@ -138,9 +162,6 @@ pllcfg_status deliver(std::size_t needed, Write write, char* buffer, std::size_t
   return PLLCFG_OK;
 }
 
-// A part of the text as a caller may have set it: NULL only when empty.
-bool text_part(const char* data, std::size_t length) { return data != nullptr || length == 0; }
-
 // The checks both formatting calls make before they format: PLLCFG_OK when `result` may
 // be formatted, read into `r`.
 pllcfg_status readable(const pllcfg_result* result, char* buffer, std::size_t capacity,
@@ -174,12 +195,15 @@ pllcfg_status format_bounded(const pllcfg_result* result, char* buffer, std::siz
       size, [&](char* out) { std::memcpy(out, text, size); }, buffer, capacity, length);
 }
 
-// A board's parts as a caller may have set them: NULL only with no length, and a size
-// that reaches all of them.
-bool usable_board(const pllcfg_board& b) {
-  return b.size >= sizeof(pllcfg_board) && text_part(b.reference_mhz, b.reference_mhz_length) &&
-         text_part(b.f3_min_khz, b.f3_min_khz_length) &&
-         text_part(b.f3_max_khz, b.f3_max_khz_length);
+// The board a call was given, read as far as its size reaches (the defaults for NULL);
+// false when it cannot be read.
+bool board_given(const pllcfg_board* board, pllcfg_board& b) {
+  if (board == nullptr) {
+    b = pllcfg_board{};
+    b.size = sizeof b;
+    return true;
+  }
+  return read_board(board, b);
 }
 
 // The plan for a frequency accepted by `check`, into `r`: its solution, or the status of
@@ -249,6 +273,9 @@ const char* pllcfg_status_text(pllcfg_status status) {
     case PLLCFG_BAD_F3_MAX:
     case PLLCFG_EMPTY_WINDOW:
     case PLLCFG_BOARD_WITHOUT_BEST:
+    case PLLCFG_BAD_INPUT1:
+    case PLLCFG_BAD_OUTPUT2:
+    case PLLCFG_FREQUENCY_PLAN_WITHOUT_BEST:
       // Each a whole literal, so its view ends at a NUL.
       return board_message(status).data();
   }
@@ -263,19 +290,24 @@ pllcfg_status pllcfg_solve(const char* text, size_t length, pllcfg_plan plan,
 }
 
 pllcfg_status pllcfg_check_board(const pllcfg_board* board, pllcfg_plan plan) {
-  if (board == nullptr) return PLLCFG_OK;
-  if (!usable_board(*board) || !known_plan(plan)) return PLLCFG_INVALID_ARGUMENT;
-  return check_board(*board, plan).status;
+  // An unknown plan is refused as pllcfg_solve_board refuses it, with a board or without.
+  pllcfg_board b;
+  if (!known_plan(plan) || !board_given(board, b)) return PLLCFG_INVALID_ARGUMENT;
+  return check_board(b, plan).status;
 }
 
 pllcfg_status pllcfg_solve_board(const char* text, size_t length, pllcfg_plan plan,
                                  const pllcfg_board* board, pllcfg_result* result) {
+  pllcfg_board parts;
+  const bool readable_board = board_given(board, parts);
+  const bool sets_frequency_plan =
+      readable_board && (parts.input1_mhz != nullptr || parts.output2_mhz != nullptr);
   if (result == nullptr || result->size < FIRST_RESULT_SIZE ||
-      (board != nullptr && result->size < BOARD_RESULT_SIZE)) {
+      (board != nullptr && result->size < BOARD_RESULT_SIZE) ||
+      (sets_frequency_plan && result->size < FREQUENCY_PLAN_RESULT_SIZE)) {
     return PLLCFG_INVALID_ARGUMENT;
   }
-  if ((text == nullptr && length != 0) || !known_plan(plan) ||
-      (board != nullptr && !usable_board(*board))) {
+  if ((text == nullptr && length != 0) || !known_plan(plan) || !readable_board) {
     mark_not_solved(result);
     return PLLCFG_INVALID_ARGUMENT;
   }
@@ -286,8 +318,7 @@ pllcfg_status pllcfg_solve_board(const char* text, size_t length, pllcfg_plan pl
   r.plan = plan;
   point_at(argument, r.argument, r.argument_length);
   const bool best = plan == PLLCFG_PLAN_BEST;
-  const pllcfg_board no_parts{sizeof no_parts, nullptr, 0, nullptr, 0, nullptr, 0};
-  const board_check on = check_board(board != nullptr ? *board : no_parts, plan);
+  const board_check on = check_board(parts, plan);
   if (on.status != PLLCFG_OK) {
     r.status = on.status;
   } else {
@@ -296,6 +327,8 @@ pllcfg_status pllcfg_solve_board(const char* text, size_t length, pllcfg_plan pl
       r.reference_mhz = on.reference_mhz;
       r.f3_min_khz = on.f3_min_khz;
       r.f3_max_khz = on.f3_max_khz;
+      r.input1_mhz = on.input1_mhz;
+      r.output2_mhz = on.output2_mhz;
     }
     const frequency_check check =
         best ? check_exact_frequency(argument) : check_frequency(argument);
@@ -316,9 +349,12 @@ pllcfg_status pllcfg_solve_board(const char* text, size_t length, pllcfg_plan pl
 pllcfg_status pllcfg_trade_off(const char* text, size_t length, const pllcfg_board* board,
                                pllcfg_result* results, size_t capacity, size_t result_size,
                                size_t* count) {
+  pllcfg_board parts;
   if (count == nullptr || (results == nullptr && capacity != 0) ||
       result_size < BOARD_RESULT_SIZE || (text == nullptr && length != 0) ||
-      (board != nullptr && !usable_board(*board))) {
+      !board_given(board, parts) ||
+      ((parts.input1_mhz != nullptr || parts.output2_mhz != nullptr) &&
+       result_size < FREQUENCY_PLAN_RESULT_SIZE)) {
     return PLLCFG_INVALID_ARGUMENT;
   }
   *count = 0;
@@ -329,12 +365,11 @@ pllcfg_status pllcfg_trade_off(const char* text, size_t length, const pllcfg_boa
   const pllcfg_status status = pllcfg_solve_board(text, length, PLLCFG_PLAN_BEST, board, &best);
   records caller{results, capacity, result_size};
   if (status != PLLCFG_OK) {
+    // Only where the caller gave room: with none, results may be NULL.
     if (capacity > 0) caller.put(0, best);
     return status;
   }
-  const pllcfg_board no_parts{sizeof no_parts, nullptr, 0, nullptr, 0, nullptr, 0};
-  const pllcfg::board on =
-      check_board(board != nullptr ? *board : no_parts, PLLCFG_PLAN_BEST).exact;
+  const pllcfg::board on = check_board(parts, PLLCFG_PLAN_BEST).exact;
   const exact_mhz f = check_exact_frequency(std::string_view(text, length)).exact;
   // The sets come from the last to the first, and only their dividers are kept, in the
   // caller's own records, until all are known: the k-th found goes to record k and the

@@ -81,17 +81,23 @@ bool read_plain_decimal(const char* data, std::size_t length, std::uint64_t most
   return true;
 }
 
+// A frequency of the board, from 0.008 to 808 MHz as the requested one (0.008 = 8 x
+// 10^-3); false when it is no plain decimal in that range.
+bool read_board_frequency(const char* data, std::size_t length, exact_mhz& value) {
+  exact_decimal read{};
+  return read_plain_decimal(data, length, 808, read, value) && read.digits != 0 &&
+         compare_exact(read, 8, -3) >= 0;
+}
+
 }  // namespace
 
 board_check check_board(const pllcfg_board& texts, pllcfg_plan plan) {
-  board_check check{PLLCFG_OK, false, DEFAULT_BOARD, 0.0, 0.0, 0.0};
+  board_check check{PLLCFG_OK, false, DEFAULT_BOARD, 0.0, 0.0, 0.0, 0.0, 0.0};
   exact_decimal read{};
   if (texts.reference_mhz != nullptr) {
     check.given = true;
-    // 0.008 = 8 x 10^-3.
-    if (!read_plain_decimal(texts.reference_mhz, texts.reference_mhz_length, 808, read,
-                            check.exact.reference_mhz) ||
-        read.digits == 0 || compare_exact(read, 8, -3) < 0) {
+    if (!read_board_frequency(texts.reference_mhz, texts.reference_mhz_length,
+                              check.exact.reference_mhz)) {
       check.status = PLLCFG_BAD_REFERENCE;
       return check;
     }
@@ -119,14 +125,40 @@ board_check check_board(const pllcfg_board& texts, pllcfg_plan plan) {
       return check;
     }
   }
+  // Input 1 and output 2, whose defaults (digits 0) are F itself.
+  const struct {
+    const char* text;
+    std::size_t length;
+    exact_mhz& value;
+    pllcfg_status refusal;
+  } frequencies[] = {
+      {texts.input1_mhz, texts.input1_mhz_length, check.exact.input1_mhz, PLLCFG_BAD_INPUT1},
+      {texts.output2_mhz, texts.output2_mhz_length, check.exact.output2_mhz, PLLCFG_BAD_OUTPUT2},
+  };
+  const bool window_or_reference = check.given;
+  for (const auto& f : frequencies) {
+    if (f.text == nullptr) continue;
+    check.given = true;
+    if (!read_board_frequency(f.text, f.length, f.value)) {
+      check.status = f.refusal;
+      return check;
+    }
+  }
   if (check.given && plan != PLLCFG_PLAN_BEST) {
-    check.status = PLLCFG_BOARD_WITHOUT_BEST;
+    // The message names the options given: the reference and window's, or else input
+    // 1's and output 2's.
+    check.status =
+        window_or_reference ? PLLCFG_BOARD_WITHOUT_BEST : PLLCFG_FREQUENCY_PLAN_WITHOUT_BEST;
     return check;
   }
   check.reference_mhz = nearest_double_of(check.exact.reference_mhz);
   check.f3_min_khz = nearest_double_of(check.exact.f3_min_khz);
   check.f3_max_khz =
       check.exact.f3_max_khz.digits == 0 ? 0.0 : nearest_double_of(check.exact.f3_max_khz);
+  check.input1_mhz =
+      check.exact.input1_mhz.digits == 0 ? 0.0 : nearest_double_of(check.exact.input1_mhz);
+  check.output2_mhz =
+      check.exact.output2_mhz.digits == 0 ? 0.0 : nearest_double_of(check.exact.output2_mhz);
   return check;
 }
 

@@ -35,14 +35,16 @@ frequency_check check_exact_frequency(std::string_view argument);
 
 // A board given as texts (NULL for a default part), checked: each part a plain decimal
 // (digits with at most one point) of at most MAX_EXACT_DIGITS significant digits, the
-// reference within 0.008 to 808 MHz and the window's ends within 2 to LAST_F3_KHZ kHz
-// (the maximum's lower bound is the minimum), in that order; then the plan.
+// reference within 0.008 to 808 MHz, the window's ends within 2 to LAST_F3_KHZ kHz
+// (the maximum's lower bound is the minimum), input 1 and output 2 within 0.008 to 808
+// MHz, in that order; then the plan.
 struct board_check {
   pllcfg_status status;  // PLLCFG_OK, or the refusal of the first part refused
   bool given;            // any part was given
   board exact;           // the board, DEFAULT_BOARD's parts where none was given
-  // The doubles nearest the board's values; f3_max_khz 0 for no maximum.
-  double reference_mhz, f3_min_khz, f3_max_khz;
+  // The doubles nearest the board's values; f3_max_khz 0 for no maximum, input1_mhz and
+  // output2_mhz 0 for F.
+  double reference_mhz, f3_min_khz, f3_max_khz, input1_mhz, output2_mhz;
 };
 board_check check_board(const pllcfg_board& texts, pllcfg_plan plan);
 

@@ -45,8 +45,13 @@ constexpr std::string_view HELP =
     "  --f3-min KHZ            the lowest f3, at least 2 (default 2)\n"
     "  --f3-max KHZ            the highest f3 (default none)\n"
     "                            pllcfg --best --ref 25 --f3-min 100 --f3-max 200 155.52\n"
-    "                          A window with no valid set gives \"No plan in this\n"
-    "                          window\", exit status 1\n"
+    "  --in1 MHZ               input 1's frequency, 0.008 to 808 (default FREQUENCY);\n"
+    "                          inputs 3 and 4 follow it\n"
+    "  --out2 MHZ              output 2's frequency, 0.008 to 808 (default\n"
+    "                          FREQUENCY); the report adds NC2_LS\n"
+    "                            pllcfg --best --in1 125 156.25\n"
+    "                          A board with no valid set gives \"No plan ...\", exit\n"
+    "                          status 1\n"
     "  --trade-off             with --best: every set that no other beats on both\n"
     "                          a higher f3 and a lower error, highest f3 first, one\n"
     "                          line each (with --json, one record each); the last is\n"
@@ -93,6 +98,8 @@ constexpr board_option BOARD_OPTIONS[] = {
     {"--ref", &pllcfg_board::reference_mhz, &pllcfg_board::reference_mhz_length},
     {"--f3-min", &pllcfg_board::f3_min_khz, &pllcfg_board::f3_min_khz_length},
     {"--f3-max", &pllcfg_board::f3_max_khz, &pllcfg_board::f3_max_khz_length},
+    {"--in1", &pllcfg_board::input1_mhz, &pllcfg_board::input1_mhz_length},
+    {"--out2", &pllcfg_board::output2_mhz, &pllcfg_board::output2_mhz_length},
 };
 
 // The options read before the first frequency. --help, --version and an unknown option
@@ -103,7 +110,8 @@ struct options {
   bool json = false;
   bool best = false;
   bool trade_off = false;
-  pllcfg_board board{sizeof(pllcfg_board), nullptr, 0, nullptr, 0, nullptr, 0};
+  pllcfg_board board{
+      sizeof(pllcfg_board), nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0};
   bool board_given = false;
   std::string_view final_option;  // --help, -h, --version or an unknown option
   std::string error;              // a board option's misuse

@@ -15,9 +15,9 @@
 #include "text/decimal_format.h"
 
 // Solves `length` bytes at `text` (any bytes) as `pllcfg TEXT` reads its argument, or
-// `pllcfg --best TEXT` when `best` is not 0, on the board whose three texts (input 2's
-// frequency, the f3 window's minimum and maximum, each NULL for its default) and their
-// lengths are at board[0..5], and writes into `out`, one after another,
+// `pllcfg --best TEXT` when `best` is not 0, on the board whose five texts (input 2's
+// frequency, the f3 window's minimum and maximum, input 1's and output 2's frequencies,
+// each NULL for its default) and their lengths are at board[0..9], and writes into `out`, one after another,
 // what the program gives for it: what it prints on standard output (CR LF line ends
 // included), its warning on standard error without the line feed (empty when the whole
 // text was read) and its --json record without the line feed. Their lengths go to
@@ -25,7 +25,7 @@
 // with nothing written but the lengths, so that the caller may ask again with room.
 namespace {
 
-// The board's texts and lengths at board[0..5] (NULL texts for the defaults): the
+// The board's texts and lengths at board[0..9] (NULL texts for the defaults): the
 // library's board, or NULL when no part is given.
 const pllcfg_board* board_at(const std::uintptr_t* board, pllcfg_board& parts) {
   parts = {sizeof(pllcfg_board),
@@ -34,8 +34,13 @@ const pllcfg_board* board_at(const std::uintptr_t* board, pllcfg_board& parts) {
            reinterpret_cast<const char*>(board[2]),
            board[3],
            reinterpret_cast<const char*>(board[4]),
-           board[5]};
-  const bool given = board[0] != 0 || board[2] != 0 || board[4] != 0;
+           board[5],
+           reinterpret_cast<const char*>(board[6]),
+           board[7],
+           reinterpret_cast<const char*>(board[8]),
+           board[9]};
+  bool given = false;
+  for (int k = 0; k < 10; k += 2) given = given || board[k] != 0;
   return given ? &parts : nullptr;
 }
 
@@ -69,7 +74,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int js_solve(const char* text, std::size_t lengt
   return deliver(texts, out, capacity, lengths) ? solved.exit_status : -1;
 }
 
-// The trade-off for `length` bytes at `text` on the board at board[0..5], as `pllcfg
+// The trade-off for `length` bytes at `text` on the board at board[0..9], as `pllcfg
 // --best --trade-off TEXT` and `pllcfg --json --best --trade-off TEXT` give it: into
 // `out`, one after another, the printed table (or message), the warning, every set's
 // --json line with its line feed, the report of set number `chosen` and its --json line

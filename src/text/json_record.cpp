@@ -196,6 +196,15 @@ std::size_t write_json_line(const pllcfg_result& r, char* out) {
     } else {
       w.put("null");
     }
+    // Only where set: the records of other boards stay as they were.
+    if (r.input1_mhz > 0.0) {
+      put_key(w, "input1_mhz");
+      put_number(w, r.input1_mhz);
+    }
+    if (r.output2_mhz > 0.0) {
+      put_key(w, "output2_mhz");
+      put_number(w, r.output2_mhz);
+    }
   }
   if (r.unread_length != 0) {
     put_key(w, "unread");

@@ -41,6 +41,19 @@ constexpr std::string_view EMPTY_WINDOW =
 constexpr std::string_view BOARD_WITHOUT_BEST =
     "error in options - --ref, --f3-min and --f3-max need --best: the register contract is "
     "for input 2 at 114.285 MHz, f3 from 2 kHz";
+constexpr std::string_view BAD_INPUT1 =
+    "error in option --in1 - input 1's frequency is a plain decimal number of MHz from 0.008 "
+    "to 808, of at most 19 digits";
+constexpr std::string_view BAD_OUTPUT2 =
+    "error in option --out2 - output 2's frequency is a plain decimal number of MHz from "
+    "0.008 to 808, of at most 19 digits";
+constexpr std::string_view FREQUENCY_PLAN_WITHOUT_BEST =
+    "error in options - --in1 and --out2 need --best: the register contract runs input 1 "
+    "and every output at the frequency asked for";
+static_assert(BAD_INPUT1.size() < PLLCFG_MESSAGE_CAPACITY &&
+                  BAD_OUTPUT2.size() < PLLCFG_MESSAGE_CAPACITY &&
+                  FREQUENCY_PLAN_WITHOUT_BEST.size() < PLLCFG_MESSAGE_CAPACITY,
+              "a record's message holds each whole");
 static_assert(BAD_REFERENCE.size() < PLLCFG_MESSAGE_CAPACITY &&
                   BAD_F3_MIN.size() < PLLCFG_MESSAGE_CAPACITY &&
                   BAD_F3_MAX.size() < PLLCFG_MESSAGE_CAPACITY &&
@@ -82,6 +95,12 @@ std::string_view board_message(pllcfg_status status) {
       return EMPTY_WINDOW;
     case PLLCFG_BOARD_WITHOUT_BEST:
       return BOARD_WITHOUT_BEST;
+    case PLLCFG_BAD_INPUT1:
+      return BAD_INPUT1;
+    case PLLCFG_BAD_OUTPUT2:
+      return BAD_OUTPUT2;
+    case PLLCFG_FREQUENCY_PLAN_WITHOUT_BEST:
+      return FREQUENCY_PLAN_WITHOUT_BEST;
     default:
       return {};
   }
@@ -89,10 +108,30 @@ std::string_view board_message(pllcfg_status status) {
 
 std::size_t format_message(const pllcfg_result& r, char* out) {
   if (r.status != PLLCFG_NO_PLAN_IN_WINDOW) return format_message(r.status, r.frequency_mhz, out);
-  // "No plan in this window for freq 8.13 MHz: f3 from 5000 kHz up, input 2 at 114.285 MHz"
-  std::size_t length = copy("No plan in this window for freq ", out);
+  // "No plan in this window for freq 8.13 MHz: f3 from 5000 kHz up, input 2 at 114.285 MHz",
+  // and where input 1 or output 2 is set, with what may have ruled every set out:
+  // "No plan for freq 156.25 MHz with input 1 at 125 MHz and output 2 at 100 MHz: ..."
+  const bool frequency_plan = r.input1_mhz > 0.0 || r.output2_mhz > 0.0;
+  std::size_t length =
+      copy(frequency_plan ? "No plan for freq " : "No plan in this window for freq ", out);
   length += put_value(r.frequency_mhz, out + length);
-  length += copy(" MHz: ", out + length);
+  length += copy(" MHz", out + length);
+  if (frequency_plan) {
+    const char* joint = " with ";
+    const struct {
+      const char* name;
+      double mhz;
+    } named[] = {{"input 1 at ", r.input1_mhz}, {"output 2 at ", r.output2_mhz}};
+    for (const auto& n : named) {
+      if (n.mhz <= 0.0) continue;
+      length += copy(joint, out + length);
+      length += copy(n.name, out + length);
+      length += put_value(n.mhz, out + length);
+      length += copy(" MHz", out + length);
+      joint = " and ";
+    }
+  }
+  length += copy(": ", out + length);
   length += put_window(r, out + length);
   length += copy(", input 2 at ", out + length);
   length += put_value(r.reference_mhz, out + length);
@@ -107,9 +146,22 @@ std::size_t format_board_line(const pllcfg_result& r, char* out) {
   length += copy("KHz f3max=", out + length);
   if (r.f3_max_khz > 0.0) {
     length += put_value(r.f3_max_khz, out + length);
-    return length + copy("KHz", out + length);
+    length += copy("KHz", out + length);
+  } else {
+    length += copy("none", out + length);
   }
-  return length + copy("none", out + length);
+  // Input 1 and output 2 only where set: the line stays as it was on other boards.
+  if (r.input1_mhz > 0.0) {
+    length += copy(" In1=", out + length);
+    length += put_value(r.input1_mhz, out + length);
+    length += copy("MHz", out + length);
+  }
+  if (r.output2_mhz > 0.0) {
+    length += copy(" Out2=", out + length);
+    length += put_value(r.output2_mhz, out + length);
+    length += copy("MHz", out + length);
+  }
+  return length;
 }
 
 std::size_t format_message(pllcfg_status status, double requested_mhz, char* out) {
@@ -161,6 +213,9 @@ int exit_status_of(pllcfg_status status) {
     case PLLCFG_BAD_F3_MAX:
     case PLLCFG_EMPTY_WINDOW:
     case PLLCFG_BOARD_WITHOUT_BEST:
+    case PLLCFG_BAD_INPUT1:
+    case PLLCFG_BAD_OUTPUT2:
+    case PLLCFG_FREQUENCY_PLAN_WITHOUT_BEST:
       return EXIT_USAGE;
     default:
       return -1;

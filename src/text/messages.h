@@ -30,7 +30,8 @@ std::size_t format_message(pllcfg_status status, double requested_mhz, char* out
 std::size_t format_message(const pllcfg_result& r, char* out);
 
 // The line that follows the report of a best plan on a board given (board_given), its
-// leading "\n\r" included and its line end not: "\n\rRef=25MHz f3min=2KHz f3max=none".
+// leading "\n\r" included and its line end not: "\n\rRef=25MHz f3min=2KHz f3max=none",
+// then " In1=125MHz" and " Out2=100MHz" where input 1 and output 2 are set.
 std::size_t format_board_line(const pllcfg_result& r, char* out);
 
 // The message of a board's status, without its line end (as pllcfg_status_text gives

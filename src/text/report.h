@@ -14,6 +14,12 @@ inline constexpr char REPORT_FORMAT[] =
     "\n\rFreq=%lfMHz fosc=%lfMHz f3=%lfKHz LBW=%lfKHz\n\rN1=%ld\n\rN1_HS=%ld\n\rNC1_LS=%ld"
     "\n\rN2=%ld\n\rN2_HS=%ld\n\rN2_LS=%ld\n\rN31=%ld\n\rN32=%ld\n";
 
+// The same with output 2's divider after NC1_LS, for a board that sets output 2: its
+// thirteen values have NC2_LS after NC1_LS.
+inline constexpr char REPORT_WITH_OUTPUT2_FORMAT[] =
+    "\n\rFreq=%lfMHz fosc=%lfMHz f3=%lfKHz LBW=%lfKHz\n\rN1=%ld\n\rN1_HS=%ld\n\rNC1_LS=%ld"
+    "\n\rNC2_LS=%ld\n\rN2=%ld\n\rN2_HS=%ld\n\rN2_LS=%ld\n\rN31=%ld\n\rN32=%ld\n";
+
 // Room for the banner with the report or a message, every line end widened.
 inline constexpr std::size_t PRINTED_CAPACITY = 4 * MAX_FORMATTED_LENGTH;
 

@@ -63,8 +63,13 @@ const boards = [
   { reference: 38.88, f3_min_khz: 100, f3_max_khz: 200n },
   { f3_min_khz: "9000" },
   { f3_max_khz: 3 },
+  { input1: "125" },
+  { reference: 25, input1: "19.44", output2: 77.76 },
+  { output2: 125 },
 ];
-const boardNames = { reference: "--ref", f3_min_khz: "--f3-min", f3_max_khz: "--f3-max" };
+const boardNames = {
+  reference: "--ref", f3_min_khz: "--f3-min", f3_max_khz: "--f3-max", input1: "--in1", output2: "--out2",
+};
 const boardWords = (board) => Object.entries(board).flatMap(([name, value]) => [boardNames[name], String(value)]);
 
 test("on a board, records, texts and statuses are the program's", () => {
@@ -81,14 +86,22 @@ test("on a board, records, texts and statuses are the program's", () => {
     });
   }
   for (const board of [{ reference: "abc" }, { reference: 900 }, { f3_min_khz: 1.5 },
-    { f3_min_khz: 200, f3_max_khz: 100 }]) {
+    { f3_min_khz: 200, f3_max_khz: 100 }, { input1: "abc" }, { output2: 900 }]) {
     const expected = programRun(["--best", ...boardWords(board), "8.13"]);
     assert.equal(expected.status, 2);
     assert.throws(() => solve("8.13", { plan: "best", ...board }), (error) =>
       error instanceof PllcfgError && error.status === 2 && error.printed === "" &&
       expected.stderr.startsWith(`pllcfg: ${error.message}\n`));
   }
-  assert.throws(() => solve("8.13", { reference: 25 }), (error) => error.status === 2);
+  for (const part of [{ reference: 25 }, { input1: 25 }, { output2: 25 }]) {
+    assert.throws(() => solve("8.13", part), (error) => error.status === 2 && /need --best/.test(error.message));
+  }
+  // A misspelt option is refused rather than left at its default; null is no maximum, as
+  // in a record; a value of the wrong type is named by its option.
+  assert.throws(() => solve("8.13", { plan: "best", referance: 25 }), /unknown option "referance"/);
+  assert.deepEqual(solve("8.13", { plan: "best", reference: 25, f3_max_khz: null }),
+    solve("8.13", { plan: "best", reference: 25 }));
+  assert.throws(() => solve("8.13", { plan: "best", input1: true }), /^TypeError: input1: /);
 });
 
 test("the trade-off is the program's: table, records, reports and refusals", () => {
@@ -169,13 +182,13 @@ test("the declarations name every field a record has", () => {
   const errorRecord = fields(declared("PllcfgErrorRecord"));
   for (const plan of plans) {
     for (const name of Object.keys(solve("8.13 MHz", { plan }))) assert.ok(record.has(name), `${plan}: ${name}`);
-    for (const name of Object.keys(solve("8.13", { plan: "best", reference: 25 }))) {
+    for (const name of Object.keys(solve("156.25", { plan: "best", input1: 125, output2: 78.125 }))) {
       assert.ok(record.has(name), `on a board: ${name}`);
     }
     for (const name of Object.keys(JSON.parse(run("1e9 MHz", { plan }).record))) {
       assert.ok(errorRecord.has(name), `${plan}, refused: ${name}`);
     }
-    for (const name of Object.keys(JSON.parse(run("1e9", { plan: "best", reference: 25 }).record))) {
+    for (const name of Object.keys(JSON.parse(run("1e9", { plan: "best", reference: 25, input1: 25, output2: 25 }).record))) {
       assert.ok(errorRecord.has(name), `on a board, refused: ${name}`);
     }
   }

@@ -10,13 +10,17 @@ export type Frequency = string | number | bigint;
 
 export interface Options {
   plan?: Plan;
-  /** With plan "best": the board, as --ref, --f3-min and --f3-max. Input 2's frequency
-   *  in MHz (0.008 to 808, default 114.285) and the window both phase detectors' f3
-   *  must lie in, in kHz (from 2, the default, to none); each a plain decimal, read as
-   *  a frequency is. A board refused throws PllcfgError with status 2. */
+  /** With plan "best": the board, as --ref, --f3-min, --f3-max, --in1 and --out2.
+   *  Input 2's frequency in MHz (0.008 to 808, default 114.285), the window both phase
+   *  detectors' f3 must lie in, in kHz (from 2, the default, to none: null as in a
+   *  record), and input 1's and output 2's frequencies in MHz (0.008 to 808, default
+   *  the frequency solved); each a plain decimal, read as a frequency is. A board
+   *  refused throws PllcfgError with status 2; an option not named here, TypeError. */
   reference?: Frequency;
   f3_min_khz?: Frequency;
-  f3_max_khz?: Frequency;
+  f3_max_khz?: Frequency | null;
+  input1?: Frequency;
+  output2?: Frequency;
 }
 
 /** The `--json` record the program prints for a frequency it solves, and its report.
@@ -31,6 +35,9 @@ export interface PllcfgRecord {
   readonly reference_mhz?: number;
   readonly f3_min_khz?: number;
   readonly f3_max_khz?: number | null;
+  /** Input 1's and output 2's frequencies (MHz), when the board sets them. */
+  readonly input1_mhz?: number;
+  readonly output2_mhz?: number;
   /** The text after the number that was not read; absent when there is none. */
   readonly unread?: string;
   readonly frequency_mhz: number;
@@ -70,13 +77,16 @@ export interface PllcfgErrorRecord {
   reference_mhz?: number;
   f3_min_khz?: number;
   f3_max_khz?: number | null;
+  input1_mhz?: number;
+  output2_mhz?: number;
   unread?: string;
   error: string;
 }
 
 /** What the program answers with a message instead of a report: `message` is its
- *  message, `status` its exit status (1 no divider set by the contract's walk, 2 no
- *  number or out of range). */
+ *  message, `status` its exit status (1 no divider set by the contract's walk, or none
+ *  for the best plan on its board, "No plan ..."; 2 no number or out of range, or a
+ *  board refused). */
 export class PllcfgError extends Error {
   readonly name: "PllcfgError";
   readonly status: 1 | 2;

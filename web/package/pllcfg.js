@@ -18,9 +18,9 @@ export class PllcfgError extends Error {
   constructor(record, printed) {
     super(record.error);
     this.name = "PllcfgError";
-    /** The program's exit status: 1 where the contract's walk (or the best plan in its
-     *  board's window) finds no divider set, 2 for text that is no number or out of
-     *  range, and for a board refused. */
+    /** The program's exit status: 1 where the contract's walk finds no divider set, or
+     *  the best plan none on its board ("No plan ..."); 2 for text that is no number or
+     *  out of range, and for a board refused. */
     this.status = record.status;
     /** The --json record, with its "error" field. */
     this.record = record;
@@ -37,9 +37,29 @@ function textOf(frequency) {
   throw new TypeError(`a frequency is a string or a number, not ${typeof frequency}`);
 }
 
+// The options that set the best plan's board, as --ref, --f3-min, --f3-max, --in1 and
+// --out2, in the order the native half reads them.
+const BOARD_PARTS = ["reference", "f3_min_khz", "f3_max_khz", "input1", "output2"];
+const OPTIONS = ["plan", ...BOARD_PARTS];
+
+// A board option's text; a value of the wrong type named by its option.
+function optionText(name, value) {
+  try {
+    return textOf(value);
+  } catch (error) {
+    throw new TypeError(`${name}: ${error.message}`);
+  }
+}
+
 function isBest(options) {
   if (options !== undefined && (typeof options !== "object" || options === null)) {
     throw new TypeError('options are an object, as { plan: "best" }');
+  }
+  // A misspelt option would otherwise leave its part at the default unnoticed.
+  for (const name of Object.keys(options ?? {})) {
+    if (!OPTIONS.includes(name)) {
+      throw new TypeError(`unknown option ${JSON.stringify(name)}; the options are ${OPTIONS.join(", ")}`);
+    }
   }
   const plan = options?.plan ?? "contract";
   if (plan !== "contract" && plan !== "best") {
@@ -47,9 +67,6 @@ function isBest(options) {
   }
   return plan === "best";
 }
-
-// The options that set the best plan's board, as --ref, --f3-min and --f3-max.
-const BOARD_PARTS = ["reference", "f3_min_khz", "f3_max_khz"];
 
 // Room for the texts of a short frequency text; a longer one asks again for what it needs.
 const FIRST_CAPACITY = 8192;
@@ -62,8 +79,8 @@ function allocate(bytes) {
 
 /**
  * What the program does for one frequency, as `pllcfg F` (or `pllcfg --best F` with
- * { plan: "best" }, and its board with reference, f3_min_khz and f3_max_khz, as --ref,
- * --f3-min and --f3-max) and `pllcfg --json [--best] F`: { status, printed, warning, record },
+ * { plan: "best" }, and its board with reference, f3_min_khz, f3_max_khz, input1 and
+ * output2, as --ref, --f3-min, --f3-max, --in1 and --out2) and `pllcfg --json [--best] F`: { status, printed, warning, record },
  * the exit status, the text on standard output (CR LF line ends included), the warning on
  * standard error without its line feed ("" when the whole text was read), and the --json
  * line with its line feed. Never throws for any text.
@@ -81,12 +98,15 @@ export function run(frequency, options) {
 // they did not fit. Returns [exit status, ...texts].
 function call(frequency, options, count, native_call) {
   const input = encoder.encode(textOf(frequency));
-  // The board's parts, each read as a frequency is: the option's text, or none.
+  // The board's parts, each read as a frequency is: the option's text, or none (undefined
+  // or null, as a record's f3_max_khz says "no maximum").
   const parts = BOARD_PARTS.map((name) =>
-    options?.[name] === undefined ? null : encoder.encode(textOf(options[name])));
+    options?.[name] === undefined || options[name] === null
+      ? null
+      : encoder.encode(optionText(name, options[name])));
   const text = allocate(input.length);
   const lengths = allocate(4 * count);
-  const board = allocate(24);
+  const board = allocate(8 * BOARD_PARTS.length);
   const held = [];
   let capacity = FIRST_CAPACITY;
   let out = allocate(capacity);
@@ -139,7 +159,8 @@ function tradeOffTexts(frequency, options, index, points) {
 /**
  * What the program does for the trade-off of one frequency, as `pllcfg --best
  * --trade-off F` and `pllcfg --json --best --trade-off F` on the board of `options`
- * (reference, f3_min_khz and f3_max_khz; the plan is always the best plan's):
+ * (reference, f3_min_khz, f3_max_khz, input1 and output2; the plan is always the best
+ * plan's):
  * { status, printed, warning, records, report }, the exit status, the table (or message)
  * on standard output, the warning on standard error, every set's --json line with its
  * line feed, and the report of set number `index` (highest f3 first; "" when not given
