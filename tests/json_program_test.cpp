@@ -138,8 +138,9 @@ constexpr const char* BAD_F3_MIN = BOARD_REFUSAL(
 constexpr const char* BAD_F3_MAX = BOARD_REFUSAL(
     "error in option --f3-max - the highest f3 is a plain decimal number of kHz up to "
     "1000000000, of at most 19 digits");
-constexpr const char* EMPTY_WINDOW =
-    BOARD_REFUSAL("error in options - the f3 window is empty: --f3-min is above --f3-max");
+constexpr const char* EMPTY_WINDOW = BOARD_REFUSAL(
+    "error in options - the f3 window is empty: its lowest f3 (--f3-min, 2 kHz by default) is "
+    "above --f3-max");
 constexpr const char* BOARD_WITHOUT_BEST = BOARD_REFUSAL(
     "error in options - --ref, --f3-min and --f3-max need --best: the register contract is "
     "for input 2 at 114.285 MHz, f3 from 2 kHz");
@@ -170,15 +171,22 @@ TEST(ProgramJson, HelpVersionAndRefusedOptions) {
       // --help and --version wherever they stand among the options; the first of them,
       // or of an unknown option, decides.
       {{"--best", "--help"}, "Usage: pllcfg [--best [--trade-off] [BOARD]] FREQUENCY\n", "", 0},
-      {{"--json", "--best", "-h", "8.13"}, "Usage: pllcfg [--best [--trade-off] [BOARD]] FREQUENCY\n", "", 0},
+      {{"--json", "--best", "-h", "8.13"},
+       "Usage: pllcfg [--best [--trade-off] [BOARD]] FREQUENCY\n",
+       "",
+       0},
       {{"--json", "--version"}, "pllcfg " PLLCFG_VERSION "\n", "", 0},
       {{"--help", "--jsn"}, "Usage: pllcfg [--best [--trade-off] [BOARD]] FREQUENCY\n", "", 0},
       {{"--best", "--jsn", "--help"},
        nullptr,
        "pllcfg: unknown option '--jsn'\nTry 'pllcfg --help' for more information.\n",
        2},
-      // "--" ends the options: here no frequency follows. Alone it is the one argument.
-      {{"--best", "--"}, "The requested frequency must be provided", "", 2},
+      // "--" ends the options: here no frequency follows.
+      {{"--best", "--"},
+       nullptr,
+       "pllcfg: no frequency given: the frequency in MHz goes after the options\nTry 'pllcfg "
+       "--help' for more information.\n",
+       2},
       {{"--json=8.13"},
        nullptr,
        "pllcfg: unknown option '--json=8.13'\nTry 'pllcfg --help' for more information.\n",
@@ -248,14 +256,10 @@ TEST(ProgramJson, HelpVersionAndRefusedOptions) {
     std::vector<std::string> board;
     int status;
   } limits[] = {
-      {{"--ref", "808"}, 0},
-      {{"--ref", "0.008"}, 0},
-      {{"--f3-max", "1000000000"}, 0},
-      {{"--f3-min", "1000000000"}, 1},
-      {{"--in1", "808"}, 0},
-      {{"--in1", "0.008"}, 0},
-      {{"--out2", "0.008"}, 0},
-      {{"--ref", "25", "--f3-min", "10", "--f3-max", "10"}, 0},
+      {{"--ref", "808"}, 0},           {{"--ref", "0.008"}, 0},
+      {{"--f3-max", "1000000000"}, 0}, {{"--f3-min", "1000000000"}, 1},
+      {{"--in1", "808"}, 0},           {{"--in1", "0.008"}, 0},
+      {{"--out2", "0.008"}, 0},        {{"--ref", "25", "--f3-min", "10", "--f3-max", "10"}, 0},
   };
   for (const auto& c : limits) {
     std::vector<std::string> args = {"--best"};
@@ -566,18 +570,26 @@ TEST(ProgramJson, HelpExactBytes) {
             "                          fall under 2 kHz\n"
             "                            pllcfg 8.13\n"
             "  --best                  the valid divider set whose input 2 comes closest to\n"
-            "                          the frequency as typed, chosen exactly; on the default\n"
-            "                          board it has one for every frequency in the range\n"
+            "                          input 1, the frequency as typed unless --in1 sets it,\n"
+            "                          chosen exactly; on the default board it has one for\n"
+            "                          every frequency in the range\n"
             "                            pllcfg --best 8.13\n"
             "  BOARD, for --best only: the board the best plan is chosen for, each value a\n"
-            "  plain decimal number; both phase detectors' f3 (input 1's F / N31, and\n"
-            "  input 2's reference / N32) must lie in the window, ends included\n"
+            "  plain decimal number; both phase detectors' f3 (input 1's frequency / N31,\n"
+            "  and input 2's / N32) must lie in the window, ends included\n"
             "  --ref MHZ               input 2's frequency, 0.008 to 808 (default 114.285)\n"
             "  --f3-min KHZ            the lowest f3, at least 2 (default 2)\n"
-            "  --f3-max KHZ            the highest f3 (default none)\n"
+            "  --f3-max KHZ            the highest f3 (default none: pllcfg knows only the\n"
+            "                          2 kHz floor; the upper limit of your part's phase\n"
+            "                          detector is yours to give here)\n"
             "                            pllcfg --best --ref 25 --f3-min 100 --f3-max 200 155.52\n"
-            "                          A window with no valid set gives \"No plan in this\n"
-            "                          window\", exit status 1\n"
+            "  --in1 MHZ               input 1's frequency, 0.008 to 808 (default FREQUENCY);\n"
+            "                          inputs 3 and 4 follow it\n"
+            "  --out2 MHZ              output 2's frequency, 0.008 to 808 (default\n"
+            "                          FREQUENCY); the report adds NC2_LS\n"
+            "                            pllcfg --best --in1 125 156.25\n"
+            "                          A board with no valid set gives \"No plan ...\", exit\n"
+            "                          status 1\n"
             "  --trade-off             with --best: every set that no other beats on both\n"
             "                          a higher f3 and a lower error, highest f3 first, one\n"
             "                          line each (with --json, one record each); the last is\n"
@@ -595,14 +607,15 @@ TEST(ProgramJson, HelpExactBytes) {
             "stays as without it.\n"
             "\n"
             "Exit status: 0 the ratios were found (with --json: for every frequency);\n"
-            "1 the register contract's walk found none, the best plan found none in its\n"
-            "window, standard output could not be written, or standard input could not be\n"
+            "1 the register contract's walk found none, the best plan found none on its\n"
+            "board, standard output could not be written, or standard input could not be\n"
             "read; 2 usage error, a board option refused, or a frequency that is not a\n"
             "number or out of range (also when the usage text could not be written). With\n"
             "--json, --best, --help or --version a reader that goes away ends the run\n"
             "quietly, as filters do, unless SIGPIPE is ignored or blocked.\n"
             "\n"
             "The manual page, man pllcfg, explains the report and every JSON field.\n");
+  EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(run_pllcfg({"--version", "extra"}).out, "pllcfg " PLLCFG_VERSION "\n");
 }

@@ -204,15 +204,13 @@ TEST(Program, OptionsAfterTheFrequencyGetAHint) {
        "pllcfg: options go before the frequency: pllcfg --best --ref 25 8.13\n"},
       {{"8.13", "MHz"}, nullptr},
       {{"-1", "2"}, nullptr},
-      {{"--best"}, nullptr},
-      // Options already in front: the hint would only repeat the command.
-      {{"--best", "8.13", "808"}, nullptr},
       // After "--" every word is meant as a frequency.
       {{"--", "8.13", "--best"}, nullptr},
   };
   for (const auto& c : cases) {
     const program_result r = run_pllcfg(c.args);
-    EXPECT_EQ(r.out, USAGE) << c.args[0] << " " << c.args[1];
+    // The contract's usage text, but with --best the hint alone, on standard error.
+    EXPECT_EQ(r.out, c.args[0] == "--best" ? "" : USAGE) << c.args[0] << " " << c.args[1];
     EXPECT_EQ(r.err, c.hint == nullptr ? "" : c.hint) << c.args[0] << " " << c.args.back();
     EXPECT_EQ(r.status, 2) << c.args[0];
   }
@@ -239,14 +237,39 @@ TEST(Program, BestPlanReport) {
 }
 
 TEST(Program, BestPlanRefusals) {
+  // Not bound to the contract's usage text, --best says on standard error what is wrong
+  // with the words after the options.
+  constexpr char MORE[] = "\nTry 'pllcfg --help' for more information.\n";
+  static const struct {
+    std::vector<std::string> args;
+    std::string err;
+  } usage[] = {
+      {{"--best"}, "pllcfg: no frequency given: the frequency in MHz goes after the options"},
+      {{"--best", "--best"},  // an option given twice counts once
+       "pllcfg: no frequency given: the frequency in MHz goes after the options"},
+      {{"--best", "--ref", "155.52"},
+       "pllcfg: no frequency given: the frequency in MHz goes after the options"},
+      {{"--best", "8.13", "808"},
+       "pllcfg: one frequency is read without --json, and 2 words were given: 8.13 808"},
+      {{"--best", "--trade-off", "8.13", "155.52"},
+       "pllcfg: one frequency is read without --json, and 2 words were given: 8.13 155.52"},
+      {{"--best", "-r", "25", "155.52"}, "pllcfg: unknown option '-r'"},
+      {{"--trade-off", "8.13"},
+       "pllcfg: error in options - --trade-off needs --best: the register contract gives one "
+       "plan"},
+  };
+  for (const auto& c : usage) {
+    const program_result r = run_pllcfg(c.args);
+    EXPECT_EQ(r.out, "") << c.args.back();
+    EXPECT_EQ(r.err, c.err + MORE) << c.args.back();
+    EXPECT_EQ(r.status, 2) << c.args.back();
+  }
   static const struct {
     std::vector<std::string> args;
     const char* out;
   } cases[] = {
-      {{"--best"}, USAGE},
-      {{"--best", "8.13", "808"}, USAGE},
-      {{"--best", "--best"}, USAGE},  // an option given twice counts once
       {{"--best", "abc"}, NOT_A_FLOAT},
+      {{"--best", "--", "-r"}, NOT_A_FLOAT},  // after "--", a frequency
       {{"--best", "0.0079"}, TOO_LOW},
       {{"--best", "0.00799999992"}, TOO_LOW},  // the one-argument form reads 0.008f
       {{"--best", "-1"}, TOO_LOW},

@@ -35,15 +35,18 @@ constexpr std::string_view HELP =
     "                          fall under 2 kHz\n"
     "                            pllcfg 8.13\n"
     "  --best                  the valid divider set whose input 2 comes closest to\n"
-    "                          the frequency as typed, chosen exactly; on the default\n"
-    "                          board it has one for every frequency in the range\n"
+    "                          input 1, the frequency as typed unless --in1 sets it,\n"
+    "                          chosen exactly; on the default board it has one for\n"
+    "                          every frequency in the range\n"
     "                            pllcfg --best 8.13\n"
     "  BOARD, for --best only: the board the best plan is chosen for, each value a\n"
-    "  plain decimal number; both phase detectors' f3 (input 1's F / N31, and\n"
-    "  input 2's reference / N32) must lie in the window, ends included\n"
+    "  plain decimal number; both phase detectors' f3 (input 1's frequency / N31,\n"
+    "  and input 2's / N32) must lie in the window, ends included\n"
     "  --ref MHZ               input 2's frequency, 0.008 to 808 (default 114.285)\n"
     "  --f3-min KHZ            the lowest f3, at least 2 (default 2)\n"
-    "  --f3-max KHZ            the highest f3 (default none)\n"
+    "  --f3-max KHZ            the highest f3 (default none: pllcfg knows only the\n"
+    "                          2 kHz floor; the upper limit of your part's phase\n"
+    "                          detector is yours to give here)\n"
     "                            pllcfg --best --ref 25 --f3-min 100 --f3-max 200 155.52\n"
     "  --in1 MHZ               input 1's frequency, 0.008 to 808 (default FREQUENCY);\n"
     "                          inputs 3 and 4 follow it\n"
@@ -69,8 +72,8 @@ constexpr std::string_view HELP =
     "stays as without it.\n"
     "\n"
     "Exit status: 0 the ratios were found (with --json: for every frequency);\n"
-    "1 the register contract's walk found none, the best plan found none in its\n"
-    "window, standard output could not be written, or standard input could not be\n"
+    "1 the register contract's walk found none, the best plan found none on its\n"
+    "board, standard output could not be written, or standard input could not be\n"
     "read; 2 usage error, a board option refused, or a frequency that is not a\n"
     "number or out of range (also when the usage text could not be written). With\n"
     "--json, --best, --help or --version a reader that goes away ends the run\n"
@@ -174,8 +177,9 @@ options read_options(int argc, const char* const* argv) {
 
 // Standard error's hint for options written after a frequency: the same command with
 // them moved to the front, after the options already there. Said only where an option
-// does follow a frequency, so it never repeats the command as typed.
-void hint_misplaced_options(int argc, const char* const* argv, int first_frequency) {
+// does follow a frequency, so it never repeats the command as typed; returns whether it
+// was said.
+bool hint_misplaced_options(int argc, const char* const* argv, int first_frequency) {
   std::string leading, moved, frequencies;
   for (int i = 1; i < first_frequency; ++i) (leading += ' ') += argv[i];
   for (int i = first_frequency; i < argc; ++i) {
@@ -186,17 +190,50 @@ void hint_misplaced_options(int argc, const char* const* argv, int first_frequen
                                          [&](const board_option& o) { return o.name == argv[i]; });
     if (misplaced && takes_value && i + 1 < argc) (moved += ' ') += argv[++i];
   }
-  if (moved.empty()) return;
+  if (moved.empty()) return false;
   console_diagnose("pllcfg: options go before the frequency: pllcfg" + leading + moved +
                    frequencies);
+  return true;
+}
+
+// What is wrong with the words after the options of a form not bound to the register
+// contract's usage text (--best, --trade-off), which takes exactly one frequency: said
+// on standard error, as other tools say a usage error. Empty when there is one
+// frequency to read. After "--" (`ended`) every word is meant as a frequency.
+std::string usage_error(int argc, const char* const* argv, int first, bool ended) {
+  const int count = argc - first;
+  const char* const more = "\nTry 'pllcfg --help' for more information.";
+  if (count == 0) {
+    return std::string("pllcfg: no frequency given: the frequency in MHz goes after the options") +
+           more;
+  }
+  // A dash and a letter is neither a number nor one of the options, which begin with "--".
+  if (!ended && looks_like_option(argv[first])) {
+    return "pllcfg: unknown option '" + std::string(argv[first]) + "'" + more;
+  }
+  if (count > 1) {
+    std::string words;
+    for (int i = first; i < argc; ++i) (words += ' ') += argv[i];
+    return "pllcfg: one frequency is read without --json, and " + std::to_string(count) +
+           " words were given:" + words + more;
+  }
+  return {};
 }
 
 // The text form of either plan for the frequencies from argv[first], which must be one:
 // the banner and report, or a message, byte for byte as the register contract prints
-// them, and on standard error a warning for text after the number.
+// them, and on standard error a warning for text after the number. Anything but one
+// frequency gets the contract's usage text, or with --best and --trade-off (`own_usage`)
+// a message on standard error.
 int text_form(int argc, const char* const* argv, int first, pllcfg_plan plan,
-              const pllcfg_board* board = nullptr, bool hint = true, bool trade_off = false) {
-  if (argc - first != 1) {
+              const pllcfg_board* board = nullptr, bool hint = true, bool trade_off = false,
+              bool own_usage = false) {
+  if (own_usage) {
+    if (const std::string error = usage_error(argc, argv, first, !hint); !error.empty()) {
+      if (!hint || !hint_misplaced_options(argc, argv, first)) console_diagnose(error);
+      return EXIT_USAGE;
+    }
+  } else if (argc - first != 1) {
     console_print(pllcfg::USAGE);
     if (hint) hint_misplaced_options(argc, argv, first);
     return EXIT_USAGE;
@@ -248,7 +285,8 @@ int option_form(int argc, const char* const* argv) {
   }
   const pllcfg_board* board = o.board_given ? &o.board : nullptr;
   if (!o.json) {
-    return text_form(argc, argv, o.first_frequency, plan, board, !o.ended, o.trade_off);
+    return text_form(argc, argv, o.first_frequency, plan, board, !o.ended, o.trade_off,
+                     o.best || o.trade_off);
   }
   for (int i = o.first_frequency; i < argc && !o.ended; ++i) {
     if (looks_like_option(argv[i])) {

@@ -36,8 +36,10 @@ constexpr std::string_view BAD_F3_MIN =
 constexpr std::string_view BAD_F3_MAX =
     "error in option --f3-max - the highest f3 is a plain decimal number of kHz up to "
     "1000000000, of at most 19 digits";
+// The window's minimum is 2 kHz when --f3-min is not given: the message says so.
 constexpr std::string_view EMPTY_WINDOW =
-    "error in options - the f3 window is empty: --f3-min is above --f3-max";
+    "error in options - the f3 window is empty: its lowest f3 (--f3-min, 2 kHz by default) is "
+    "above --f3-max";
 constexpr std::string_view BOARD_WITHOUT_BEST =
     "error in options - --ref, --f3-min and --f3-max need --best: the register contract is "
     "for input 2 at 114.285 MHz, f3 from 2 kHz";
