@@ -3,10 +3,11 @@
 dumps in packaging/abi/libpllcfg-VERSION.abi, one for each version that changed it.
 
 A library of major version 1 keeps every function, type and enumerator value that any
-earlier 1.x offered, with the same layout; it may add functions, and pllcfg_result may
-grow at its end (its `size` field says how much of it a caller has). And one version
-number names one ABI: the newest dump must be the library's ABI exactly, so that any
-change to it, an addition too, needs a new version and a new dump (--record).
+earlier 1.x offered, with the same layout; it may add functions, and pllcfg_result and
+pllcfg_board may grow at their ends (each one's `size` field says how much of it a caller
+has). And one version number names one ABI: the newest dump must be the library's ABI
+exactly, so that any change to it, an addition too, needs a new version and a new dump
+(--record).
 
   python3 scripts/check-abi.py LIBRARY            check
   python3 scripts/check-abi.py LIBRARY --record   store LIBRARY's ABI as its version's
@@ -25,12 +26,14 @@ from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent
 STORED = ROOT / "packaging" / "abi"
-# The record's growth at its end is judged below, member by member, so abidiff is told
-# to leave that type alone; everything else it reports is a failure.
-SUPPRESSION = """[suppress_type]
-  name = pllcfg_result
+# The records that grow at their ends, each with its size as its first member: their
+# growth is judged below, member by member, so abidiff is told to leave these types
+# alone; everything else it reports is a failure.
+GROWING = ("pllcfg_result", "pllcfg_board")
+SUPPRESSION = "".join(f"""[suppress_type]
+  name = {name}
   type_kind = struct
-"""
+""" for name in GROWING)
 
 
 def version_key(path):
@@ -43,8 +46,9 @@ def dump(library, out):
                     "--out-file", str(out), str(library)], check=True)
 
 
-def record_members(path):
-    """pllcfg_result's members as (offset in bits, name, type), with types by name."""
+def record_members(path, record):
+    """The record's members as (offset in bits, name, type), with types by name; None
+    when the dump has no such record (pllcfg_board is 1.6's)."""
     types = {e.get("id"): e for e in ET.parse(path).iter() if e.get("id")}
 
     def describe(type_id):
@@ -61,12 +65,12 @@ def record_members(path):
         return f"{e.get('name')} ({e.get('size-in-bits')} bits)"
 
     for e in types.values():
-        if e.tag == "class-decl" and e.get("name") == "pllcfg_result" and \
+        if e.tag == "class-decl" and e.get("name") == record and \
                 e.get("is-declaration-only") != "yes":
             return [(int(m.get("layout-offset-in-bits")), m.find("var-decl").get("name"),
                      describe(m.find("var-decl").get("type-id")))
                     for m in e.findall("data-member")]
-    sys.exit(f"check-abi: {path} declares no pllcfg_result")
+    return None
 
 
 def compatible(old, new):
@@ -79,13 +83,16 @@ def compatible(old, new):
     ok = diff.returncode == 0
     if not ok:
         print(f"{old.name}: changed or removed (abidiff exit {diff.returncode}):\n{diff.stdout}")
-    before, after = record_members(old), record_members(new)
-    if after[:len(before)] != before:
-        ok = False
-        print(f"{old.name}: pllcfg_result's first {len(before)} members moved or changed:")
-        for a, b in zip(before, after):
-            if a != b:
-                print(f"  {a} is now {b}")
+    for record in GROWING:
+        before, after = record_members(old, record), record_members(new, record)
+        if after is None:
+            sys.exit(f"check-abi: the library declares no {record}")
+        if before is not None and after[:len(before)] != before:
+            ok = False
+            print(f"{old.name}: {record}'s first {len(before)} members moved or changed:")
+            for a, b in zip(before, after):
+                if a != b:
+                    print(f"  {a} is now {b}")
     return ok
 
 
