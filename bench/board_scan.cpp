@@ -1,11 +1,13 @@
 // The best plan on boards: the slowest of many random ones, timed in-process, to find the
 // cases the benchmark and the whole-process timings measure (docs/speed.md).
 //   pllcfg_board_scan [cases]
-// Three families, a third each: log-uniform frequencies, references and windows of any
+// Four families, a quarter each: log-uniform frequencies, references and windows of any
 // width (a fifth with no maximum); frequencies above 440 MHz, where several steps of
 // N31 are searched, with references near them and narrow windows of low f3, where the
-// walk through the fractions is longest; and log-uniform everything with windows of
-// less than 1 %. Each case's time is the least of three calls.
+// walk through the fractions is longest; log-uniform everything with windows of less
+// than 1 %; and frequency plans, input 1 and output 2 at a usual clock, at F x u / v
+// (u, v up to 8) or at a random decimal of up to six places, windows as the first
+// family's. Each case's time is the least of three calls.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -40,33 +42,41 @@ int main(int argc, char** argv) {
   auto log_uniform = [&](double low, double high) {
     return std::exp(std::log(low) + unit(random) * std::log(high / low));
   };
+  static const char* const clocks[] = {"25",    "125",    "19.44", "156.25", "10",
+                                       "38.88", "155.52", "100",   "27",     "161.1328125"};
+  // A frequency of the plan for F: a usual clock, F x u / v, or any decimal.
+  auto plan_frequency = [&](double f) {
+    const int kind = static_cast<int>(unit(random) * 3);
+    if (kind == 0) return std::string(clocks[static_cast<int>(unit(random) * 10)]);
+    const double value = kind == 1 ? f * (1 + static_cast<int>(unit(random) * 8)) /
+                                         (1 + static_cast<int>(unit(random) * 8))
+                                   : log_uniform(0.008, 808);
+    return decimal(std::min(808.0, std::max(0.008, value)), 6);
+  };
   std::vector<timed> all;
   double total = 0;
   for (int n = 0; n < cases; ++n) {
-    const int family = n % 3;
+    const int family = n % 4;
     const double f = family == 1 ? 440 + 368 * unit(random) : log_uniform(0.008, 808);
     const double reference =
         family == 1
             ? std::min(808.0, f * (1 + 0.001 * unit(random)) / (1 + std::floor(3 * unit(random))))
             : log_uniform(0.008, 808);
     const double low = family == 1 ? 2 + 8 * unit(random) : log_uniform(2, 20000);
-    const double width = family == 0   ? log_uniform(1e-4, 3)
-                         : family == 1 ? 0.1 * unit(random)
-                                       : 0.01 * unit(random);
+    const double width = family == 0 || family == 3 ? log_uniform(1e-4, 3)
+                         : family == 1              ? 0.1 * unit(random)
+                                                    : 0.01 * unit(random);
     const std::string text = decimal(f, 6), ref = decimal(reference, 4), f3_min = decimal(low, 3),
                       f3_max = decimal(low * (1 + width), 3);
-    const bool no_maximum = family == 0 && n % 5 == 0;
-    const pllcfg_board board{sizeof board,
-                             ref.c_str(),
-                             ref.size(),
-                             f3_min.c_str(),
-                             f3_min.size(),
-                             no_maximum ? nullptr : f3_max.c_str(),
-                             f3_max.size(),
-                             nullptr,
-                             0,
-                             nullptr,
-                             0};
+    const bool no_maximum = (family == 0 || family == 3) && n % 5 == 0;
+    const std::string in1 = family == 3 ? plan_frequency(f) : "",
+                      out2 = family == 3 && n % 8 == 3 ? plan_frequency(f) : "";
+    const pllcfg_board board{sizeof board,  ref.c_str(),
+                             ref.size(),    f3_min.c_str(),
+                             f3_min.size(), no_maximum ? nullptr : f3_max.c_str(),
+                             f3_max.size(), in1.empty() ? nullptr : in1.c_str(),
+                             in1.size(),    out2.empty() ? nullptr : out2.c_str(),
+                             out2.size()};
     double best = 1e30;
     for (int k = 0; k < 3; ++k) {
       pllcfg_result r;
@@ -79,11 +89,26 @@ int main(int argc, char** argv) {
     }
     total += best;
     all.push_back({best, "pllcfg --best --ref " + ref + " --f3-min " + f3_min +
-                             (no_maximum ? "" : " --f3-max " + f3_max) + " " + text});
+                             (no_maximum ? "" : " --f3-max " + f3_max) +
+                             (in1.empty() ? "" : " --in1 " + in1) +
+                             (out2.empty() ? "" : " --out2 " + out2) + " " + text});
   }
   std::sort(all.begin(), all.end(),
             [](const timed& a, const timed& b) { return a.microseconds > b.microseconds; });
   std::printf("%d boards: mean %.2f us; the slowest:\n", cases, total / cases);
+  // The frequency plans' own figures, the fourth family.
+  double plans_total = 0, plans_slowest = 0;
+  int plans = 0;
+  for (const timed& t : all) {
+    if (t.command.find(" --in1 ") == std::string::npos) continue;
+    plans_total += t.microseconds;
+    plans_slowest = std::max(plans_slowest, t.microseconds);
+    ++plans;
+  }
+  if (plans > 0) {
+    std::printf("of them %d frequency plans: mean %.2f us, slowest %.1f us\n", plans,
+                plans_total / plans, plans_slowest);
+  }
   for (std::size_t k = 0; k < 10 && k < all.size(); ++k) {
     std::printf("%9.1f us  %s\n", all[k].microseconds, all[k].command.c_str());
   }

@@ -39,6 +39,12 @@ hyperfine -N --warmup 20 --runs 300 \
   "$bare" "$pllcfg --best --ref 38.88 --f3-min 100 --f3-max 200 155.52" \
   "$pllcfg --best --ref 645.4383 --f3-min 3.242 --f3-max 3.505 645.432669" \
   "$pllcfg --best --ref 708.4525 --f3-min 2.578 --f3-max 2.801 708.439826"
+# Frequency plans (--in1, --out2): the translations of the README, and the slowest that
+# `pllcfg_board_scan` finds among them (a low F beside a usual clock, a narrow window).
+hyperfine -N --warmup 20 --runs 300 \
+  "$bare" "$pllcfg --best --in1 125 156.25" "$pllcfg --best --in1 19.44 --out2 77.76 155.52" \
+  "$pllcfg --best --in1 156.25 --ref 25 --f3-max 1000 161.1328125" \
+  "$pllcfg --best --ref 94.9813 --f3-min 3.048 --f3-max 4.545 --in1 155.52 0.008861"
 # The trade-off: fronts of a few dozen sets on the default board, a typical board, and
 # long fronts (thousands of sets near a simple ratio; 77,760 with a reference of 8 kHz).
 hyperfine -N --warmup 20 --runs 300 \
