@@ -329,6 +329,10 @@ TEST(BestPlan, OnAnyBoardMatchesTheExhaustiveReference) {
   // range: x near a fraction of small terms, a narrow window of low f3.
   expect_same_as_reference("655.060845", {{6549859, 4}, {438, 2}, {4403, 3}});
   expect_same_as_reference("562.135221", {{4216032, 4}, {4906, 3}, {5359, 3}});
+  // A maximum that is no whole multiple: 100 MHz / 4999.9995 kHz is just above 20, so
+  // N32 = 20 (and N31 = 10 for 50 MHz) would put f3 just above the window.
+  expect_same_as_reference("50", {{100, 0}, {2, 0}, {49999995, 4}});
+  expect_same_as_reference("49.999999", {{100, 0}, {2, 0}, {49999995, 4}});
   // Ties: x = 1/2 exactly, reached by every multiple in a wide window (the smallest N31
   // wins); and x = 1.5 with only 1/1 and 2/1 in the window, equally far on either side.
   expect_same_as_reference("8.13", {{1626, 2}, {2, 0}, {1000, 0}});

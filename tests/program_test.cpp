@@ -164,15 +164,19 @@ TEST(Program, TextAfterTheNumberIsNamedOnStandardError) {
       {"2.5E+", "2.5", nullptr},
       {"abc", "abc", nullptr},
   };
-  // Both text forms; the JSON forms name it in a field of the record.
-  for (const std::vector<std::string>& options : {std::vector<std::string>{}, {"--best"}}) {
+  // The text forms, the trade-off's table too; the JSON forms name it in a field of the
+  // record.
+  for (const std::vector<std::string>& options :
+       {std::vector<std::string>{}, {"--best"}, {"--best", "--trade-off"}}) {
     for (const auto& c : cases) {
       std::vector<std::string> args = options, same = options;
       args.push_back(c.arg);
       same.push_back(c.same_as);
       const program_result r = run_pllcfg(args);
       const program_result expected = run_pllcfg(same);
-      SCOPED_TRACE((options.empty() ? "" : "--best ") + std::string("argument ") + c.arg);
+      std::string words;
+      for (const std::string& o : options) words += o + " ";
+      SCOPED_TRACE(words + "argument " + c.arg);
       EXPECT_EQ(r.out, expected.out);
       EXPECT_EQ(r.status, expected.status);
       EXPECT_EQ(r.err,
