@@ -122,10 +122,20 @@ OUTSIDE_WINDOW = ("fosc is in its window for the frequency as read in single pre
                   "for the decimal as typed: the contract keeps its plan as it is.")
 
 
-def warning_shown(warning, status, line):
+# The board's options and the page's fields that set them.
+FIELD_OF_OPTION = {"--ref": "Input 2, MHz", "--f3-min": "f3 from, kHz", "--f3-max": "f3 to, kHz",
+                   "--in1": "Input 1, MHz", "--out2": "Output 2, MHz"}
+
+
+def warning_shown(warning, status, line, printed=None):
     """The page's warning line: the command line's, and the window note for a record
-    that carries the flag."""
+    that carries the flag; a board refused named by the page's fields."""
     said = [warning] if warning else []
+    if status == 2 and printed == "" and warning:
+        named = re.sub(r"--[a-z0-9-]+", lambda m: '"%s"' % FIELD_OF_OPTION[m.group(0)]
+                       if m.group(0) in FIELD_OF_OPTION else m.group(0),
+                       re.sub(r"^pllcfg: ", "", warning))
+        said = [named.replace('error in option "', 'error in the field "')]
     if status == 0 and json.loads(line).get("typed_fosc_outside_window"):
         said.append(OUTSIDE_WINDOW)
     return " ".join(said)
@@ -272,7 +282,7 @@ def check_addresses(page, pllcfg, diagram, user_data_dir):
         status, expected, warning = command_line(pllcfg, argument, plan, board)
         line = subprocess.run([pllcfg, "--json"] + PLAN_OPTIONS[plan] + board + [argument],
                               capture_output=True).stdout.decode("utf-8")
-        warning = warning_shown(warning, status, line)
+        warning = warning_shown(warning, status, line, expected)
         got_status = STATUS_OF_CLASS.get(shown.attrs["status"].get("class"))
         got = (got_status, report, shown.text["warning"])
         if got != (status, expected, warning):
@@ -504,6 +514,79 @@ def check_narrow_screen(page, pllcfg, user_data_dir):
              min(s["lowest_contrast"] for s in checked["plans"])))
 
 
+# The trade-off's axes at several widths, each address in a frame of its own: every
+# tick label inside the plot's box, at least two numbered ticks on each axis whatever
+# the span, one notation per axis.
+AXES_ADDRESSES = ["?f=155.52&plan=best&ref=25&f3min=100&f3max=400",
+                  "?f=155.52&plan=best&ref=38.88&f3min=100&f3max=200",
+                  "?f=100&plan=best&ref=25&f3min=333&f3max=334", "?f=8.13&plan=best"]
+AXES_WIDTHS = [320, 375, 1280]
+AXES = """<!doctype html>
+<html><body><pre id="check-axes"></pre>
+<script>
+var addresses = %s, widths = %s, page = %s, frames = [], results = [], loaded = 0;
+addresses.forEach(function (address) {
+  widths.forEach(function (width) {
+    var frame = document.createElement('iframe');
+    frame.style.cssText = 'width: ' + width + 'px; height: 900px; border: 0';
+    frame.addEventListener('load', function () {
+      var w = frame.contentWindow, d = w.document;
+      w.updateTradeOff();  // drawn at once, not after the pause for typing
+      var svg = d.querySelector('#trade-plot svg'), box = svg.getBoundingClientRect();
+      function labels(kind) {
+        return Array.prototype.map.call(svg.querySelectorAll('text.' + kind), function (t) {
+          var r = t.getBoundingClientRect();
+          return [t.textContent, r.left >= box.left - 0.5 && r.right <= box.right + 0.5 &&
+                                 r.top >= box.top - 0.5 && r.bottom <= box.bottom + 0.5];
+        });
+      }
+      var every = Array.prototype.every.call(svg.querySelectorAll('text'), function (t) {
+        var r = t.getBoundingClientRect();
+        return r.left >= box.left - 0.5 && r.right <= box.right + 0.5;
+      });
+      results.push({address: address, width: width, x: labels('tick-x'), y: labels('tick-y'),
+                    all_inside: every});
+      if (++loaded === frames.length) {
+        document.getElementById('check-axes').textContent = JSON.stringify(results);
+      }
+    });
+    frame.src = page + address;
+    frames.push(frame);
+    document.body.appendChild(frame);
+  });
+});
+</script>
+</body></html>
+"""
+
+
+def check_axes(page, user_data_dir):
+    axes_page = os.path.join(os.path.dirname(os.path.abspath(page)), "pllcfg-axes.html")
+    with open(axes_page, "w", encoding="utf-8") as f:
+        f.write(AXES % (json.dumps(AXES_ADDRESSES), json.dumps(AXES_WIDTHS),
+                        json.dumps(os.path.basename(page))))
+    checked = json.loads(chromium("file://" + axes_page, user_data_dir, frames=True)
+                         .text["check-axes"])
+    if len(checked) != len(AXES_ADDRESSES) * len(AXES_WIDTHS):
+        sys.exit("the axes check drew %d plots" % len(checked))
+    for plot in checked:
+        where = "%s at %d px" % (plot["address"], plot["width"])
+        for axis in ("x", "y"):
+            numbered = [label for label, _ in plot[axis] if label != "0"]
+            if len(numbered) < 2:
+                sys.exit("%s: the %s axis has the numbered ticks %r" % (where, axis, numbered))
+            if len({"e" in label for label in numbered}) != 1:
+                sys.exit("%s: the %s axis mixes notations: %r" % (where, axis, numbered))
+            outside = [label for label, inside in plot[axis] if not inside]
+            if outside:
+                sys.exit("%s: the %s axis' labels %r leave the plot" % (where, axis, outside))
+        if not plot["all_inside"]:
+            sys.exit("%s: a text of the plot leaves its box" % where)
+    print("the trade-off's axes at %s px: at least two numbered ticks each, one notation, "
+          "every label inside the plot, on %d addresses"
+          % (", ".join(map(str, AXES_WIDTHS)), len(AXES_ADDRESSES)))
+
+
 def main():
     if len(sys.argv) < 5:
         sys.exit(__doc__)
@@ -516,6 +599,7 @@ def main():
         check_every_argument(page, pllcfg, arguments, user_data_dir)
         check_addresses(page, pllcfg, diagram, user_data_dir)
         check_narrow_screen(page, pllcfg, user_data_dir)
+        check_axes(page, user_data_dir)
 
 
 if __name__ == "__main__":
