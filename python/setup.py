@@ -25,7 +25,7 @@ PROJECT = HERE / "native" if (HERE / "native").is_dir() else HERE.parent
 # What the native half is built from, as a source distribution carries it: the library
 # (its list of sources is read from CMakeLists.txt, where it is kept) and its licence.
 NATIVE_SOURCES = ["CMakeLists.txt", "LICENSE", "include", "src/api", "src/calculation",
-                  "src/text", "python/native_module.c"]
+                  "src/text", "third_party", "python/native_module.c"]
 # The oldest CPython whose stable ABI the module is built on: one wheel serves it and
 # every later one.
 LIMITED_API = "cp38"
@@ -124,7 +124,7 @@ class NativeBuild(build_ext):
         compiler = self.compiler
         # Python's own flags for extensions, but never its optimisation or debug choices
         # on the library: its own come after, and they decide.
-        include = [str(PROJECT / "include"), str(PROJECT / "src")]
+        include = [str(PROJECT / "include"), str(PROJECT / "src"), str(PROJECT / "third_party")]
         build_dir = pathlib.Path(self.build_temp).resolve() / "library"
         try:
             # One compiler process a source, as many at once as there are cores: each

@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "program/diagnostics.h"
 #include "text/trade_off_table.h"
 
 std::string formatted(format_call format, const pllcfg_result& result) {
@@ -15,6 +14,8 @@ std::string formatted(format_call format, const pllcfg_result& result) {
   if (format(&result, longer.data(), longer.size(), &length) != PLLCFG_OK) return {};
   return std::string(longer.data(), length);
 }
+
+std::string unread_warning(const pllcfg_result& r) { return formatted(pllcfg_format_warning, r); }
 
 program_texts program_texts_for(const char* text, std::size_t length, pllcfg_plan plan,
                                 const pllcfg_board* board) {

@@ -17,6 +17,11 @@ using format_call = pllcfg_status (*)(const pllcfg_result*, char*, std::size_t, 
 // byte) gets one from the heap. Empty when the call refuses the result.
 std::string formatted(format_call format, const pllcfg_result& result);
 
+// The line that says what was not read, for standard error: empty when the number took
+// the whole argument but blanks, or when no number was read.
+//   pllcfg: warning: read "8,13" as 8 MHz; ",13" was not read
+std::string unread_warning(const pllcfg_result& result);
+
 // What the program gives for one frequency text with `plan` (and `board`), as `pllcfg
 // [--best [board]] TEXT` and `pllcfg --json [--best [board]] TEXT` do: for the front ends
 // that hand the texts to another language (the JavaScript module). A board refused

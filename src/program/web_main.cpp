@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "pllcfg/pllcfg.h"
-#include "program/diagnostics.h"
 #include "program/formatted.h"
 #include "text/decimal_format.h"
 

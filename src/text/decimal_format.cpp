@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "calculation/exact_arithmetic.h"
-#include "text/grisu2.h"
+#include "grisu2/grisu2.h"
 
 namespace pllcfg {
 
