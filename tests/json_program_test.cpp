@@ -444,20 +444,20 @@ TEST(ProgramJson, TradeOff) {
   EXPECT_EQ(table.out,
             "Freq=8.130000MHz Ref=19.44MHz f3min=100KHz f3max=200KHz: 2 divider sets, from the "
             "highest f3 to the lowest error\r\n"
-            "     f3 (kHz)       error (ppm)     LBW (kHz)  N1_HS  NC1_LS  N2_HS    N2_LS     N31"
-            "     N32\r\n"
-            "   198.292683     376.534377589      7.931707      6     100      4     6150      41"
-            "      98\r\n"
-            "   176.739130      67.091580007      7.069565      6     100      4     6900      46"
-            "     110\r\n");
+            "     f3 (kHz)  in2 f3 (kHz)       error (ppm)     LBW (kHz)  N1_HS  NC1_LS  N2_HS"
+            "    N2_LS     N31     N32\r\n"
+            "   198.292683    198.367347     376.534377589      7.931707      6     100      4"
+            "     6150      41      98\r\n"
+            "   176.739130    176.727273      67.091580007      7.069565      6     100      4"
+            "     6900      46     110\r\n");
   EXPECT_EQ(table.status, 0);
   // One set and no board option: the singular head line, and no board in it.
   EXPECT_EQ(run_pllcfg({"--best", "--trade-off", "114.285"}).out,
             "Freq=114.285000MHz: 1 divider set, the highest f3 and the lowest error\r\n"
-            "     f3 (kHz)       error (ppm)     LBW (kHz)  N1_HS  NC1_LS  N2_HS    N2_LS     N31"
-            "     N32\r\n"
-            "114285.000000       0.000000000   4571.400000     11       4     11        4       1"
-            "       1\r\n");
+            "     f3 (kHz)  in2 f3 (kHz)       error (ppm)     LBW (kHz)  N1_HS  NC1_LS  N2_HS"
+            "    N2_LS     N31     N32\r\n"
+            "114285.000000 114285.000000       0.000000000   4571.400000     11       4     11"
+            "        4       1       1\r\n");
   static const std::vector<std::string> boards[] = {
       {},
       {"--ref", "25"},
@@ -497,13 +497,16 @@ TEST(ProgramJson, TradeOff) {
                 std::string::npos);
       for (std::size_t k = 0; k < rows.size(); ++k) {
         const nlohmann::json& r = records[k];
-        char f3[32];
+        char f3[32], f3_input2[32];
         unsigned n1_hs, nc1_ls, n2_hs, n2_ls, n31, n32;
-        ASSERT_EQ(std::sscanf(rows[k].c_str(), "%31s %*s %*s %u %u %u %u %u %u", f3, &n1_hs,
-                              &nc1_ls, &n2_hs, &n2_ls, &n31, &n32),
-                  7)
+        ASSERT_EQ(std::sscanf(rows[k].c_str(), "%31s %31s %*s %*s %u %u %u %u %u %u", f3, f3_input2,
+                              &n1_hs, &nc1_ls, &n2_hs, &n2_ls, &n31, &n32),
+                  8)
             << rows[k];
         EXPECT_EQ(f3, six_decimals(r["f3_khz"])) << "set " << k;
+        // Input 2's f3, reference / N32, in the window as input 1's is.
+        const double reference = r.contains("reference_mhz") ? double{r["reference_mhz"]} : 114.285;
+        EXPECT_EQ(f3_input2, six_decimals(1000 * reference / double{r["N32"]})) << "set " << k;
         EXPECT_EQ(n1_hs, r["N1_HS"]) << "set " << k;
         EXPECT_EQ(nc1_ls, r["NC1_LS"]) << "set " << k;
         EXPECT_EQ(n2_hs, r["N2_HS"]) << "set " << k;

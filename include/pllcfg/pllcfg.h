@@ -182,6 +182,9 @@ typedef struct pllcfg_result {
    * NC2_LS (output_low_speed_dividers[1]) after NC1_LS when output 2 is set. */
   double input1_mhz;
   double output2_mhz;
+  /* Since 1.8. Input 2's phase detector, reference / N32 in kHz, for the best plan (the
+   * double nearest its exact value, as f3_khz is input 1's); 0 for the contract's plan. */
+  double input2_f3_khz;
 } pllcfg_result;
 
 /* Since 1.6: the board a best plan is chosen for, the frequency of input 2 and the

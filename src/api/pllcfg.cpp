@@ -86,6 +86,7 @@ void fill_solution(pllcfg_result& r, const divider_plan& plan, const solver_valu
   r.f3_khz = values.f3;
   r.lbw_khz = values.lbw;
   r.error_ppm = values.error_ppm;
+  r.input2_f3_khz = values.f3_input2;
   r.N1 = plan.N1;
   r.N1_HS = plan.N1_HS;
   r.NC1_LS = plan.NC1_LS;

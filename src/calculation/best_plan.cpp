@@ -190,6 +190,8 @@ void fill_plan(const board& b, const search_setup& setup, const choice& best, di
   values.lbw = nearest_double(in1.digits * (KHZ_PER_MHZ / 25), in1.scale * best.n31);
   values.error_ppm = nearest_double(error_numerator(setup.s, best.n31, best.n32) * 1000000,
                                     setup.s.input1 * best.n32);
+  const frequency reference = frequency_of(b.reference_mhz);
+  values.f3_input2 = nearest_double(reference.digits * KHZ_PER_MHZ, reference.scale * best.n32);
 }
 
 // The frequencies of the plan: F at outputs 1, 3 and 4, output 2 at its own; input 1 at

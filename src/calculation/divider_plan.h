@@ -44,6 +44,7 @@ struct solver_values {
   double f3;
   double lbw;
   double error_ppm;
+  double f3_input2;  // kHz, input 2's phase detector: the best plan's alone, else 0
 };
 
 // Fills the frequency plan around out_freq[0] (all outputs and inputs 1, 3, 4 at

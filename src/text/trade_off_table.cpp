@@ -8,13 +8,14 @@ namespace pllcfg {
 
 namespace {
 
-// Each column as wide as the widest value it can hold: f3 up to 808,000 kHz and an
+// Each column as wide as the widest value it can hold: both inputs' f3 (input 1's the
+// report's, input 2's reference / N32; the window bounds both) up to 808,000 kHz and an
 // error that passes 100,000 ppm only on boards far from F, with six and nine decimals
 // (the --json record has every digit); dividers of up to seven digits.
 constexpr char COLUMNS[] =
-    "     f3 (kHz)       error (ppm)     LBW (kHz)  N1_HS  NC1_LS  N2_HS    N2_LS     N31     "
-    "N32\n";
-constexpr char LINE_FORMAT[] = "%13.6lf %17.9lf %13.6lf %6ld %7ld %6ld %8ld %7ld %7ld\n";
+    "     f3 (kHz)  in2 f3 (kHz)       error (ppm)     LBW (kHz)  N1_HS  NC1_LS  N2_HS    N2_LS"
+    "     N31     N32\n";
+constexpr char LINE_FORMAT[] = "%13.6lf %13.6lf %17.9lf %13.6lf %6ld %7ld %6ld %8ld %7ld %7ld\n";
 
 }  // namespace
 
@@ -40,10 +41,11 @@ std::size_t format_trade_off_head(const pllcfg_result& first, std::size_t count,
 
 std::size_t format_trade_off_line(const pllcfg_result& set, char* out) {
   char text[MAX_FORMATTED_LENGTH];
-  const std::size_t length = format_text(LINE_FORMAT,
-                                         {set.f3_khz, set.error_ppm, set.lbw_khz, set.N1_HS,
-                                          set.NC1_LS, set.N2_HS, set.N2_LS, set.N31, set.N32},
-                                         text);
+  const std::size_t length =
+      format_text(LINE_FORMAT,
+                  {set.f3_khz, set.input2_f3_khz, set.error_ppm, set.lbw_khz, set.N1_HS, set.NC1_LS,
+                   set.N2_HS, set.N2_LS, set.N31, set.N32},
+                  text);
   return widen_line_ends({text, length}, out);
 }
 
