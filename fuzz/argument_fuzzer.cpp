@@ -29,6 +29,7 @@
 #include "expected_messages.h"
 #include "program/command_line.h"
 #include "program/console.h"
+#include "program/diagnostics.h"
 #include "program/json_lines.h"
 #include "text/exit_status.h"
 #include "text/report.h"
@@ -111,7 +112,8 @@ void check_option(const std::string& option, const std::string& out, int status)
   } else if (option == "--version") {
     if (status != EXIT_REPORT || !out.starts_with("pllcfg ")) fail("version", out);
   } else if (option == "--best") {
-    if (status != EXIT_USAGE || out != USAGE) fail("--best without a frequency", out);
+    // Said on standard error: with --best the contract's usage text is not the answer.
+    if (status != EXIT_USAGE || !out.empty()) fail("--best without a frequency", out);
   } else if (status != EXIT_USAGE || !out.empty()) {
     fail("unknown option", out);
   }
@@ -170,9 +172,11 @@ void check_json_lines(const std::string& out, int status, const std::vector<std:
     if (best && line_status == 0) check_best_record(record, out);
     if (arguments == nullptr || lines >= arguments->size()) continue;
     // The one-argument form on the same text. Texts that begin as options there are
-    // no numbers either, and would run the option instead.
+    // no numbers either, and would run the option instead; with --best, so would a dash
+    // and a letter, which that form refuses as an unknown option.
     const std::string& argument = (*arguments)[lines];
-    const bool option = argument.starts_with("--") || argument == "-h";
+    const bool option = argument.starts_with("--") || argument == "-h" ||
+                        (best && looks_like_option(argument.c_str()));
     const plain_run plain = option ? plain_run{NOT_A_FLOAT, EXIT_USAGE} : run_plain(argument, best);
     if (plain.status != line_status) fail("a record's status differs from the plain form", out);
     if (line_status != 0 &&
@@ -380,9 +384,13 @@ void check_api(std::string_view data) {
     if (record.is_discarded() || record.value("status", -1) != pllcfg_exit_status(status)) {
       fail("the JSON record", line);
     }
-    // The program on the same text, where it can be one argument that is not an option.
+    // The program on the same text, where it can be one argument that is not an option
+    // (with --best, a dash and a letter is an unknown option there).
     const bool best = plan == PLLCFG_PLAN_BEST;
-    if (text.find('\0') != std::string::npos || text.starts_with("--") || text == "-h") continue;
+    if (text.find('\0') != std::string::npos || text.starts_with("--") || text == "-h" ||
+        (best && looks_like_option(text.c_str()))) {
+      continue;
+    }
     const plain_run plain = run_plain(text, best);
     if (plain.out != report || plain.status != pllcfg_exit_status(status)) {
       fail("the library's report is not the program's", report);

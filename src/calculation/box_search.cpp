@@ -1,32 +1,43 @@
 // Facts 4 and 5 of the best plan's search (best_plan.cpp states them all in order): the
-// fraction p / q nearest a target within a box of p and q, found without visiting it.
+// fraction p / q nearest a target x within a box of p and q, found without visiting it.
 //
 // Fact 4. Without lower bounds on p and q, the fractions closest to x from below and
 // from above are its two neighbours in the set S = {p / q : p <= P2, q <= Q2}. S holds
 // every Stern-Brocot ancestor of its members (an ancestor's terms are no larger), so the
 // neighbours are where the Stern-Brocot descent towards x leaves S: a convergent of its
 // continued fraction and the semiconvergent next to it. Euclid's algorithm finds them
-// in a few dozen steps.
+// in a few dozen steps. A neighbour counts when a multiple k p / k q of it lies in the
+// box, the smallest k giving its smallest p; then nothing in the box is nearer on its
+// side.
 //
-// Fact 5. With lower bounds P1 and Q1, a fraction of S counts when some multiple k p / k
-// q of it lies in the box; the smallest such k gives its smallest p. The closest that
-// counts on each side is found by walking S away from x from the neighbour on that side.
-// Consecutive members of S are adjacent in the Stern-Brocot tree (one is the other's
-// ancestor), so each step is (c0 + t a) / (e0 + t b) for the member a / b, the least
-// solution (c0, e0) of a e - b c = +-1 and the largest t that stays in S. Every member
-// whose denominator is at most Q2 - Q1 + 1 has a multiple in the q range, and likewise
-// for p, so the walk is short unless a range is narrow; a range of at most NARROW_RANGE
-// values is instead walked whole, each with the best value of the other, and so is the
-// narrower range where the walk still meets too many members.
+// Fact 5. Otherwise (lower bounds P1 and Q1 leave the neighbour no multiple in the box),
+// the nearest box fraction on a side is found in logarithmic time. Take the side below,
+// and a / b the neighbour below: no member of S lies in (a / b, x], so for every q <= Q2
+// the best p <= x is floor(q a / b) wherever that is at most P2 (were p + 1 <= P2 below
+// x, (p + 1) / q would be a member above a / b), and P2 where it is more. So the box
+// splits by q into three runs: none where floor(q a / b) < P1; P2 / q where it passes P2,
+// nearest at the run's smallest q; and between, p = floor(q a / b), whose distance to a
+// / b is r(q) / (q b) with r(q) = q a mod b. Of that middle run the nearest has the least
+// r(q) / q. A q is beaten by any larger q of no larger r, so only the records met
+// walking down from the run's largest q can be least: each the first q' < q with r(q')
+// < r(q). Walking down one q adds a' = -a mod b to r, modulo b, so the next record lies
+// d steps down for the least d at which v + d a' wraps below v, which is the first time
+// the walk round the circle of b points lands in [0, v - 1] (modular_walk.h, Euclid's
+// descent); its value is v - g for a gap g. While the remainder stays at least g that
+// same d gives each next record, g lower (no shorter step lands below a larger v, and d
+// still does), so the records come in runs along which r and q both fall linearly and
+// r / q is monotone: only a run's two ends are candidates. A run ends with the remainder
+// below g, and the next run's step answers the Euclid-like recursion of a' and b, so the
+// runs are few: a few dozen descents of a few dozen steps, whatever the box. The side
+// above is the same with the neighbour above, ceil(q c / d), remainders -q c mod d, and
+// P1 where the ceiling falls short of P1.
 #include "calculation/box_search.h"
+
+#include "calculation/modular_walk.h"
 
 namespace pllcfg {
 
 namespace {
-
-// A range of p or q at most this long is walked value by value, a few microseconds; so
-// is the narrower range when the walk through S gives up.
-constexpr std::uint64_t NARROW_RANGE = 512;
 
 // The neighbours of n / m among the fractions p / q with p <= most_p and q <= most_q
 // (fact 4): `below` <= n / m <= `above`, both n / m itself when it is a member. A side
@@ -77,154 +88,113 @@ std::uint64_t first_multiple(const fraction& f, const box& b) {
   return low <= high ? low : 0;
 }
 
-// a^-1 modulo m, for a and m coprime and m >= 1 (0 when m is 1).
-std::int64_t inverse_modulo(std::int64_t a, std::int64_t m) {
-  std::int64_t r0 = m, r1 = a % m, s0 = 0, s1 = 1;
-  while (r1 != 0) {
-    const std::int64_t q = r0 / r1;
-    const std::int64_t r2 = r0 - q * r1, s2 = s0 - q * s1;
-    r0 = r1, r1 = r2, s0 = s1, s1 = s2;
-  }
-  return ((s0 % m) + m) % m;
-}
+// Of the q from `first` to `last` (first <= last), the one with the least r(q) / q for
+// r(q) = q a mod b (b >= 1), as r and q: the records walking down from `last` (fact 5).
+struct remainder_at {
+  std::uint64_t r;
+  std::uint64_t q;
+};
 
-// The member of S = {p / q : p <= b.p_last, q <= b.q_last} next to `f` (a member, in
-// lowest terms) below it (`down`) or above it; false when f is S's last on that side.
-// The neighbour is adjacent to f (fact 5): its terms are (c0 + t a, e0 + t b), where
-// a e0 - b c0 = +1 below and -1 above with 0 <= e0 < b, for the largest t within S.
-// Every term is below 2^19, so the products stay far inside 64 bits.
-bool next_member(const fraction& f, bool down, const box& b, fraction& next) {
-  if (f.den == 0 || (down && f.num == 0)) return false;
-  const auto a = static_cast<std::int64_t>(f.num), den = static_cast<std::int64_t>(f.den);
-  const std::int64_t inverse = inverse_modulo(a, den);
-  const std::int64_t e0 = down ? inverse : (den - inverse) % den;
-  const std::int64_t c0 = (a * e0 + (down ? -1 : 1)) / den;  // exact; -1 only for e0 = 0
-  const std::int64_t t_first = e0 == 0 ? 1 : 0;              // a zero denominator is no member
-  std::int64_t t_last = (static_cast<std::int64_t>(b.q_last) - e0) / den;
-  if (a > 0) {
-    const std::int64_t by_p = (static_cast<std::int64_t>(b.p_last) - c0) / a;
-    if (by_p < t_last) t_last = by_p;
-  }
-  if (static_cast<std::int64_t>(b.q_last) < e0 || t_last < t_first) return false;
-  next = {static_cast<std::uint64_t>(c0 + t_last * a),
-          static_cast<std::uint64_t>(e0 + t_last * den)};
-  return true;
-}
-
-// The closest fraction to x / d on one side, from `start` (S's neighbour of x / d on that
-// side) outwards, that has a multiple in the box: that multiple, with its smallest k.
-// Past P1 / Q2 below, or P2 / Q1 above, no member has one. After the first step, each
-// next member comes from the last two, as in a Farey sequence: the members adjacent to
-// `near` on the far side from `last` are (k near - last) for whole k, and the one in S
-// closest to `near` has the largest k that keeps both terms within S's bounds.
-// Gives up after WALK_LIMIT members: near a fraction of small terms S can be dense
-// enough for a long walk, where going through the narrower range value by value costs
-// less.
-constexpr int WALK_LIMIT = 2 * static_cast<int>(NARROW_RANGE);
-
-enum class walk_end { found, none, too_long };
-
-walk_end walk_side(const fraction& start, bool down, const box& b, fraction& found) {
-  fraction last{0, 0}, near = start;
-  for (int steps = 0; steps < WALK_LIMIT; ++steps) {
-    if (near.den == 0 || near.num == 0) return walk_end::none;
-    if (down ? near.num * b.q_last < b.p_first * near.den
-             : near.num * b.q_first > b.p_last * near.den) {
-      return walk_end::none;
-    }
-    if (const std::uint64_t k = first_multiple(near, b); k != 0) {
-      found = {k * near.num, k * near.den};
-      return walk_end::found;
-    }
-    fraction next;
-    if (last.den == 0) {
-      if (!next_member(near, down, b, next)) return walk_end::none;
-    } else {
-      // Both terms of k near - last grow with k; the largest k within S, if it leaves a
-      // positive denominator and a numerator of at least 0.
-      std::uint64_t k = (b.q_last + last.den) / near.den;
-      const std::uint64_t by_p = (b.p_last + last.num) / near.num;
-      if (by_p < k) k = by_p;
-      if (k * near.den <= last.den || k * near.num < last.num) return walk_end::none;
-      next = {k * near.num - last.num, k * near.den - last.den};
-    }
-    last = near;
-    near = next;
-  }
-  return walk_end::too_long;
-}
-
-// The closest fraction to n / m on each side within a box one of whose ranges is
-// narrow, by walking that range value by value with the best value of the other
-// (fact 5). Of equal fractions the first, with the smallest terms, is kept.
-void walk_narrow_range(const u128& n, const u128& m, const box& b, fraction sides[2]) {
-  sides[0] = sides[1] = {0, 0};
-  auto keep = [&sides](int side, std::uint64_t p, std::uint64_t q) {
-    const fraction& kept = sides[side];
-    // below: the larger p / q; above: the smaller.
-    const bool closer =
-        kept.den == 0 || (side == 0 ? p * kept.den > kept.num * q : p * kept.den < kept.num * q);
-    if (closer) sides[side] = {p, q};
+remainder_at least_relative_remainder(std::uint64_t a, std::uint64_t b, std::uint64_t first,
+                                      std::uint64_t last) {
+  const std::uint64_t down = (b - a % b) % b;          // r(q - 1) = r(q) + down, mod b
+  std::uint64_t q = last, v = last % b * (a % b) % b;  // products below 2^40
+  remainder_at least{v, q};
+  const auto consider = [&least](std::uint64_t r, std::uint64_t at) {
+    if (r * least.q < least.r * at) least = {r, at};
   };
-  // floor(value x steps / over) for steps = first, first + 1, ..., without a division
-  // each: the quotient and remainder grow by those of value / over.
-  struct running_quotient {
-    u128 over, quotient, remainder, step_quotient, step_remainder;
-    running_quotient(const u128& value, const u128& divisor, std::uint64_t first) : over(divisor) {
-      const u128_division at = divide(value * first, divisor), step = divide(value, divisor);
-      quotient = at.quotient, remainder = at.remainder;
-      step_quotient = step.quotient, step_remainder = step.remainder;
-    }
-    std::uint64_t floor() const { return quotient.low; }
-    std::uint64_t ceil() const { return quotient.low + (remainder != u128{} ? 1u : 0u); }
-    void advance() {
-      quotient = quotient + step_quotient;
-      remainder = remainder + step_remainder;
-      if (remainder >= over) {
-        remainder = remainder - over;
-        quotient = quotient + u128{1};
-      }
-    }
-  };
-  if (b.q_last - b.q_first <= b.p_last - b.p_first) {
-    // For each q: floor(q n / m) below, the next integer above, each moved into the p
-    // range. (q n / m is below 2^64: n / m is at most 808 / 0.008 per divider.)
-    running_quotient at(n, m, b.q_first);
-    for (std::uint64_t q = b.q_first; q <= b.q_last; ++q, at.advance()) {
-      const std::uint64_t below = at.floor() < b.p_last ? at.floor() : b.p_last;
-      if (below >= b.p_first) keep(0, below, q);
-      const std::uint64_t above = at.ceil() > b.p_first ? at.ceil() : b.p_first;
-      if (above <= b.p_last) keep(1, above, q);
-    }
-  } else {
-    // For each p: p / q <= n / m for q >= p m / n, so the smallest such q below, the
-    // largest q <= p m / n above, each moved into the q range.
-    running_quotient at(m, n, b.p_first);
-    for (std::uint64_t p = b.p_first; p <= b.p_last; ++p, at.advance()) {
-      const std::uint64_t below = at.ceil() > b.q_first ? at.ceil() : b.q_first;
-      if (below <= b.q_last) keep(0, p, below);
-      const std::uint64_t above = at.floor() < b.q_last ? at.floor() : b.q_last;
-      if (above >= b.q_first && above >= 1) keep(1, p, above);
-    }
+  while (v != 0 && q > first) {
+    // The first record below q: d = j + 1 steps down, the first landing in [0, v - 1].
+    const std::uint64_t horizon = q - first - 1;
+    const std::uint64_t j = first_within_modulo(b, (v + down) % b, down, v - 1, horizon);
+    if (j > horizon) break;
+    const std::uint64_t d = j + 1;
+    const std::uint64_t gap = v - (v + d % b * down) % b;
+    // The run of records d apart, each gap lower: while the remainder allows, and q stays
+    // in the range.
+    std::uint64_t run = v / gap;
+    if ((q - first) / d < run) run = (q - first) / d;
+    consider(v - gap, q - d);
+    consider(v - run * gap, q - run * d);
+    v -= run * gap;
+    q -= run * d;
   }
+  return least;
+}
+
+// p / q nearer to the target than `kept` on the side below (`below`) or above; a zero
+// denominator in `kept` is none.
+bool nearer(std::uint64_t p, std::uint64_t q, const fraction& kept, bool below) {
+  if (kept.den == 0) return true;
+  return below ? p * kept.den > kept.num * q : p * kept.den < kept.num * q;
+}
+
+// The nearest fraction of the box to the target on the side below, given S's neighbour
+// below, a / b, that has no multiple in the box (fact 5); {0, 0} when there is none.
+fraction nearest_below(const fraction& neighbour, const box& b) {
+  const std::uint64_t a = neighbour.num, den = neighbour.den;
+  if (a == 0 || den == 0) return {0, 0};
+  fraction found{0, 0};
+  // floor(q a / b) >= P1 from q = ceil(P1 b / a); <= P2 up to q = ((P2 + 1) b - 1) / a.
+  std::uint64_t low = ceil_div(b.p_first * den, a);
+  const std::uint64_t high = ((b.p_last + 1) * den - 1) / a;
+  if (low < b.q_first) low = b.q_first;
+  const std::uint64_t middle_last = high < b.q_last ? high : b.q_last;
+  if (low <= middle_last) {
+    const remainder_at least = least_relative_remainder(a, den, low, middle_last);
+    found = {(least.q * a - least.r) / den, least.q};
+  }
+  // Past the middle run p stays at P2: nearest at the run's smallest q.
+  const std::uint64_t past = high + 1 > b.q_first ? high + 1 : b.q_first;
+  if (past <= b.q_last && nearer(b.p_last, past, found, true)) found = {b.p_last, past};
+  return found;
+}
+
+// The same above, given S's neighbour above, c / d: ceil(q c / d) from P1 to P2 in the
+// middle run, P1 before it, nearest at that run's largest q.
+fraction nearest_above(const fraction& neighbour, const box& b) {
+  const std::uint64_t c = neighbour.num, den = neighbour.den;
+  if (c == 0 || den == 0) return {0, 0};
+  fraction found{0, 0};
+  // ceil(q c / d) >= P1 from q = (P1 - 1) d / c + 1; <= P2 up to q = P2 d / c.
+  const std::uint64_t before = (b.p_first - 1) * den / c;
+  std::uint64_t low = before + 1;
+  std::uint64_t high = b.p_last * den / c;
+  if (low < b.q_first) low = b.q_first;
+  if (high > b.q_last) high = b.q_last;
+  if (low <= high) {
+    // ceil(q c / d) - q c / d = r(q) / (q d) with r(q) = -q c mod d.
+    const remainder_at least = least_relative_remainder(den - c % den, den, low, high);
+    found = {(least.q * c + least.r) / den, least.q};
+  }
+  const std::uint64_t last_short = before < b.q_last ? before : b.q_last;
+  if (last_short >= b.q_first && last_short >= 1 && nearer(b.p_first, last_short, found, false)) {
+    found = {b.p_first, last_short};
+  }
+  return found;
+}
+
+// The smallest multiple of `f` in the box (it has one), so its smallest terms there.
+fraction smallest_in_box(const fraction& f, const box& b) {
+  const std::uint64_t common = gcd64(f.num, f.den);
+  const fraction lowest{f.num / common, f.den / common};
+  const std::uint64_t k = first_multiple(lowest, b);
+  return {k * lowest.num, k * lowest.den};
 }
 
 }  // namespace
 
 void closest_in_box(const u128& n, const u128& m, const box& b, fraction sides[2]) {
-  if (b.p_last - b.p_first < NARROW_RANGE || b.q_last - b.q_first < NARROW_RANGE) {
-    walk_narrow_range(n, m, b, sides);
-    return;
-  }
   fraction near[2];
   neighbours(n, m, b.p_last, b.q_last, near[0], near[1]);
-  bool too_long = false;
   for (int side = 0; side < 2; ++side) {
-    const walk_end end = walk_side(near[side], side == 0, b, sides[side]);
-    if (end == walk_end::none) sides[side] = {0, 0};
-    too_long = too_long || end == walk_end::too_long;
+    if (const std::uint64_t k = first_multiple(near[side], b); k != 0) {
+      sides[side] = {k * near[side].num, k * near[side].den};
+      continue;
+    }
+    const fraction found = side == 0 ? nearest_below(near[side], b) : nearest_above(near[side], b);
+    sides[side] = found.den == 0 ? found : smallest_in_box(found, b);
   }
-  if (too_long) walk_narrow_range(n, m, b, sides);
 }
 
 }  // namespace pllcfg

@@ -31,45 +31,67 @@ namespace {
 constexpr std::uint64_t MOST_N2 = 2835000;  // 5670 MHz / 2 kHz
 
 bool has_multiple_in(std::uint64_t g, std::uint64_t first, std::uint64_t last) {
-  return last / g * g >= first;
+  return g <= last && last / g * g >= first;
 }
 
-// The divisors of m (whose primes are all in `primes`) that have a multiple in the
-// family's run and leave a step m / g' <= last_n31, each handed to `visit` as its step;
-// false when `visit` asked to stop.
+// m's prime powers, over the primes of `primes` (all of m's).
+struct prime_powers {
+  std::uint64_t prime[11];
+  int most[11];
+  std::uint64_t above[12];  // above[i]: the largest part of m from primes i onwards
+  int count;
+};
+
+// A walk over the divisors d of m from `low` to `high`, depth first over the primes
+// from the last: a branch ends where d passes `high`, or where even the full powers of
+// the primes left cannot bring it up to `low`.
+struct divisor_walk {
+  const prime_powers* powers;
+  std::uint64_t m, low, high;
+  const output_family* family;
+  n31_step_visit visit;
+  void* context;
+};
+
+bool visit_divisors(const divisor_walk& w, int i, std::uint64_t d) {
+  if (i < 0) {
+    // The step d serves where its co-divisor has a multiple in the family's run.
+    return !has_multiple_in(w.m / d, w.family->first_k, w.family->last_k) || w.visit(w.context, d);
+  }
+  const prime_powers& p = *w.powers;
+  for (int e = 0; e <= p.most[i]; ++e) {
+    if (d > w.high) break;
+    // The primes below i bring at most above[0] / above[i] more.
+    if (d * (p.above[0] / p.above[i]) >= w.low && !visit_divisors(w, i - 1, d)) return false;
+    if (e < p.most[i]) d *= p.prime[i];
+  }
+  return true;
+}
+
+// The steps of one family and N2_HS: each divisor d <= last_n31 of m (whose primes are
+// all in `primes`) whose co-divisor m / d has a multiple in the family's run is handed
+// to `visit`; false when `visit` asked to stop. A co-divisor is at most the run's last
+// k, so no d below m / last_k serves.
 bool visit_steps_of(std::uint64_t m, const prime_list& primes, const output_family& f,
                     std::uint64_t last_n31, n31_step_visit visit, void* context) {
-  // m's prime powers, then every divisor as a counter over their exponents, pruned
-  // where a divisor passes the run's end: a multiple of it would too.
-  std::uint64_t prime[11];
-  int most[11], count = 0;
+  const std::uint64_t low = ceil_div(m, f.last_k);
+  if (low > last_n31) return true;
+  prime_powers powers{};
   std::uint64_t rest = m;
   for (int i = 0; i < primes.count; ++i) {
     int e = 0;
     for (; rest % primes.p[i] == 0; rest /= primes.p[i]) ++e;
-    if (e > 0) prime[count] = primes.p[i], most[count++] = e;
+    if (e > 0) powers.prime[powers.count] = primes.p[i], powers.most[powers.count++] = e;
   }
-  int exponent[11] = {};
-  std::uint64_t value[12];  // value[i]: the divisor's part from primes i onwards
-  value[count] = 1;
-  for (int i = count - 1; i >= 0; --i) value[i] = value[i + 1];
-  for (;;) {
-    const std::uint64_t g = value[0];
-    if (g <= f.last_k && m / g <= last_n31 && has_multiple_in(g, f.first_k, f.last_k) &&
-        !visit(context, m / g)) {
-      return false;
-    }
-    // The next divisor: raise the first exponent that may grow without passing last_k.
-    int i = 0;
-    for (; i < count; ++i) {
-      if (exponent[i] < most[i] && value[i] <= f.last_k / prime[i]) break;
-      exponent[i] = 0;
-    }
-    if (i == count) return true;
-    ++exponent[i];
-    value[i] *= prime[i];
-    for (int j = i - 1; j >= 0; --j) value[j] = value[i];
+  // above[i] = the product of the full powers of primes i onwards; above[count] = 1.
+  powers.above[powers.count] = 1;
+  for (int i = powers.count - 1; i >= 0; --i) {
+    std::uint64_t full = 1;
+    for (int e = 0; e < powers.most[i]; ++e) full *= powers.prime[i];
+    powers.above[i] = powers.above[i + 1] * full;
   }
+  const divisor_walk w{&powers, m, low, last_n31, &f, visit, context};
+  return visit_divisors(w, powers.count - 1, 1);
 }
 
 }  // namespace
@@ -124,16 +146,35 @@ output_choice smallest_output_divider(const output_options& o, const input_rule&
   return best;
 }
 
-void for_each_n31_step(const output_options& o, const input_rule& r, std::uint64_t last_n31,
-                       n31_step_visit visit, void* context) {
+namespace {
+
+// Every family's and N2_HS's steps to `visit`. Of one family, an N2_HS whose modulus is
+// a multiple of another's serves no N31 the other does not (k x N31 a multiple of the
+// larger is one of the smaller), so it is left out.
+void visit_every_step(const output_options& o, const input_rule& r, std::uint64_t last_n31,
+                      n31_step_visit visit, void* context) {
   if (!r.possible) return;
   for (int i = 0; i < o.count; ++i) {
     for (int h = 0; h < FEEDBACK_HIGH_SPEEDS; ++h) {
-      if (!visit_steps_of(r.modulus[i][h], r.primes, o.family[i], last_n31, visit, context)) {
+      const std::uint64_t m = r.modulus[i][h];
+      bool redundant = false;
+      for (int other = 0; other < FEEDBACK_HIGH_SPEEDS && !redundant; ++other) {
+        const std::uint64_t n = r.modulus[i][other];
+        // Of two equal moduli the first is walked.
+        redundant = other != h && m % n == 0 && (m != n || other < h);
+      }
+      if (!redundant && !visit_steps_of(m, r.primes, o.family[i], last_n31, visit, context)) {
         return;
       }
     }
   }
+}
+
+}  // namespace
+
+void for_each_n31_step(const output_options& o, const input_rule& r, std::uint64_t last_n31,
+                       n31_step_visit visit, void* context) {
+  visit_every_step(o, r, last_n31, visit, context);
 }
 
 n31_steps find_n31_steps(const output_options& o, const input_rule& r, std::uint64_t last_n31) {
@@ -152,7 +193,7 @@ n31_steps find_n31_steps(const output_options& o, const input_rule& r, std::uint
   }
   // Otherwise the least of every family's steps: a step that is a multiple of another
   // adds nothing.
-  for_each_n31_step(
+  visit_every_step(
       o, r, last_n31,
       [](void* context, std::uint64_t d) {
         n31_steps& steps = *static_cast<n31_steps*>(context);
