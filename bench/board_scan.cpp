@@ -109,6 +109,12 @@ int main(int argc, char** argv) {
     std::printf("of them %d frequency plans: mean %.2f us, slowest %.1f us\n", plans,
                 plans_total / plans, plans_slowest);
   }
+  for (const timed& t : all) {
+    if (t.command.find(" --in1 ") != std::string::npos) continue;
+    std::printf("the slowest of the other families: %.1f us  %s\n", t.microseconds,
+                t.command.c_str());
+    break;
+  }
   for (std::size_t k = 0; k < 10 && k < all.size(); ++k) {
     std::printf("%9.1f us  %s\n", all[k].microseconds, all[k].command.c_str());
   }

@@ -53,14 +53,30 @@ struct divisor_walk {
   void* context;
 };
 
-bool visit_divisors(const divisor_walk& w, int i, std::uint64_t d) {
-  if (i < 0) {
-    // The step d serves where its co-divisor has a multiple in the family's run.
-    return !has_multiple_in(w.m / d, w.family->first_k, w.family->last_k) || w.visit(w.context, d);
+// Whether the step d serves: its co-divisor has a multiple in the family's run.
+bool serves(const divisor_walk& w, std::uint64_t d) {
+  return has_multiple_in(w.m / d, w.family->first_k, w.family->last_k);
+}
+
+// A step that serves, handed on when it is one of the least: a step that serves makes
+// every multiple of it serve (a co-divisor's multiples are its divisors' too), so only
+// those of which no d / p serves.
+bool visit_least(const divisor_walk& w, std::uint64_t d) {
+  const prime_powers& p = *w.powers;
+  for (int k = 0; k < p.count; ++k) {
+    if (d % p.prime[k] == 0 && serves(w, d / p.prime[k])) return true;
   }
+  return w.visit(w.context, d);
+}
+
+bool visit_divisors(const divisor_walk& w, int i, std::uint64_t d) {
+  if (i < 0) return !serves(w, d) || visit_least(w, d);
   const prime_powers& p = *w.powers;
   for (int e = 0; e <= p.most[i]; ++e) {
     if (d > w.high) break;
+    // Where d serves, every divisor built on it is a multiple of it, and so is every
+    // higher power: d alone may be one of the least.
+    if (d >= w.low && serves(w, d)) return visit_least(w, d);
     // The primes below i bring at most above[0] / above[i] more.
     if (d * (p.above[0] / p.above[i]) >= w.low && !visit_divisors(w, i - 1, d)) return false;
     if (e < p.most[i]) d *= p.prime[i];
