@@ -27,6 +27,7 @@ import re
 import subprocess
 import sys
 import tempfile
+import time
 import urllib.parse
 
 STATUS_OF_CLASS = {"found": 0, "unsolved": 1, "refused": 2}
@@ -90,6 +91,73 @@ def command_line(pllcfg, argument, plan="contract", board=()):
                           capture_output=True, stdin=subprocess.DEVNULL)
     return (done.returncode, done.stdout.decode("utf-8").replace("\r", ""),
             done.stderr.decode("utf-8").split("\n")[0])
+
+
+def chromium_text(url, user_data_dir, element_id, frames=False, limit=300):
+    """The text of element_id once the page has filled it, however long its own work takes
+    (its worker's included, which --dump-dom does not wait for): asked for over the
+    DevTools protocol on a pipe (--remote-debugging-pipe: messages ended by NUL on file
+    descriptors 3 and 4), every fifth of a second, for `limit` seconds at most."""
+    to_browser_r, to_browser_w = os.pipe()
+    from_browser_r, from_browser_w = os.pipe()
+    command = ["chromium", "--headless", "--no-sandbox", "--disable-gpu", "--disable-quic",
+               "--no-first-run", "--disable-background-networking", "--disable-component-update",
+               "--disable-sync", "--user-data-dir=" + user_data_dir, "--remote-debugging-pipe"]
+    if frames:
+        command += ["--allow-file-access-from-files", "--force-device-scale-factor=1"]
+    def child():
+        os.dup2(to_browser_r, 3)
+        os.dup2(from_browser_w, 4)
+    browser = subprocess.Popen(command + ["about:blank"], pass_fds=(3, 4), preexec_fn=child,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(to_browser_r)
+    os.close(from_browser_w)
+    pending = b""
+    counter = [0]
+    def send(method, params=None, session=None):
+        counter[0] += 1
+        message = {"id": counter[0], "method": method, "params": params or {}}
+        if session:
+            message["sessionId"] = session
+        os.write(to_browser_w, json.dumps(message).encode() + b"\0")
+        return counter[0]
+    def reply(wanted):
+        nonlocal pending
+        while True:
+            while b"\0" not in pending:
+                chunk = os.read(from_browser_r, 1 << 16)
+                if not chunk:
+                    sys.exit("chromium closed its DevTools pipe")
+                pending += chunk
+            raw, pending = pending.split(b"\0", 1)
+            message = json.loads(raw)
+            if message.get("id") == wanted:
+                if "error" in message:
+                    sys.exit("DevTools: %r" % message["error"])
+                return message["result"]
+    try:
+        target = reply(send("Target.createTarget", {"url": url}))["targetId"]
+        session = reply(send("Target.attachToTarget",
+                             {"targetId": target, "flatten": True}))["sessionId"]
+        started = time.time()
+        while time.time() - started < limit:
+            read = "(document.getElementById(%s) || {}).textContent || ''" % json.dumps(element_id)
+            got = reply(send("Runtime.evaluate", {"expression": read, "returnByValue": True},
+                             session))
+            text = got.get("result", {}).get("value", "")
+            if text:
+                return text
+            time.sleep(0.2)
+        sys.exit("%s: nothing in #%s after %d s" % (url, element_id, limit))
+    finally:
+        try:
+            send("Browser.close")
+        except OSError:
+            pass
+        try:
+            browser.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            browser.kill()
 
 
 def to_precision_3(x):
@@ -331,11 +399,16 @@ function seenContrast(w, element) {
   var blended = [0, 1, 2].map(function (k) { return alpha * color[k] + (1 - alpha) * behind[k]; });
   return contrast(blended, behind);
 }
-document.getElementById('frame').addEventListener('load', function () {
+document.getElementById('frame').addEventListener('load', async function () {
   var w = this.contentWindow, d = w.document, seen = [];
-  ['contract', 'best'].forEach(function (name) {
+  // The page's worker, ready (a page without one would work the trade-off out on its own
+  // thread, which the check of the long front below shows).
+  for (var waited = 0; w.worker === null && waited < 500; waited++) {
+    await new Promise(function (r) { setTimeout(r, 20); });
+  }
+  for (const name of ['contract', 'best']) {
     w.show(name);
-    w.updateTradeOff();  // the best plan's trade-off, drawn at once
+    await w.updateTradeOff();  // the best plan's trade-off, drawn at once
     var report = d.getElementById('report');
     var svg = d.querySelector('#plan svg');
     var smallest = Infinity;
@@ -371,7 +444,7 @@ document.getElementById('frame').addEventListener('load', function () {
                diagram_scrolls: diagram.scrollWidth > diagram.clientWidth,
                cue_shown: !cue.hidden && cue.getClientRects().length > 0,
                labels_on_their_line: labels, code_lines: codes, lowest_contrast: lowest});
-  });
+  }
   // A switch of plan rewrites the address at once, Calculate or not.
   var best = d.querySelector('input[name=plan][value=best]');
   best.checked = true;
@@ -398,17 +471,18 @@ document.getElementById('frame').addEventListener('load', function () {
   // each with its texts; its plot within the screen, labels at 10 px or more.
   ['ref', 'f3min'].forEach(function (id) { d.getElementById(id).value = ''; });
   w.calculate('8.13', 'best');
-  w.updateTradeOff();
+  await w.updateTradeOff();
   var svg = d.querySelector('#trade-plot svg');
-  function key(name) {
+  async function key(name) {
     svg.dispatchEvent(new w.KeyboardEvent('keydown', {key: name, bubbles: true}));
-    w.chosenTexts();
+    await w.chosenTexts();
     return [Number(svg.getAttribute('aria-valuenow')), d.getElementById('trade-record').textContent,
             d.getElementById('trade-report').textContent];
   }
-  var trade = {count: Number(svg.getAttribute('aria-valuemax')), home: key('Home'),
-               end: key('End'), left_of_end: key('ArrowLeft'), right: key('ArrowRight')};
-  key('Home');
+  var trade = {count: Number(svg.getAttribute('aria-valuemax')), home: await key('Home'),
+               end: await key('End'), left_of_end: await key('ArrowLeft'),
+               right: await key('ArrowRight')};
+  await key('Home');
   var ring = d.getElementById('trade-current').getBoundingClientRect();
   svg.dispatchEvent(new w.MouseEvent('click', {clientX: ring.left + ring.width / 2,
                                                 clientY: ring.top + ring.height / 2, bubbles: true}));
@@ -416,17 +490,26 @@ document.getElementById('frame').addEventListener('load', function () {
   trade.width = [svg.getBoundingClientRect().width, w.innerWidth, d.documentElement.scrollWidth];
   trade.smallest_px = Math.min.apply(null, Array.prototype.map.call(svg.querySelectorAll('text'),
       function (t) { return parseFloat(w.getComputedStyle(t).fontSize); }));
-  // A front of 77,760 sets: drawn thinned, every set still reached.
+  // A front of 77,760 sets: drawn thinned, every set still reached. While the worker
+  // works it out, a key typed into the frequency field is handled: the page's thread is
+  // free, and the key comes before the front.
   d.getElementById('ref').value = '0.008';
   w.calculate('622.08', 'best');
-  var started = w.performance.now();
-  w.updateTradeOff();
+  var started = w.performance.now(), order = [];
+  var frequency = d.getElementById('frequency');
+  frequency.addEventListener('keydown', function () { order.push('key'); });
+  var front = w.updateTradeOff().then(function () { order.push('front'); });
+  setTimeout(function () {
+    frequency.dispatchEvent(new w.KeyboardEvent('keydown', {key: '5', bubbles: true}));
+  }, 0);
+  await front;
   trade.long_ms = Math.round(w.performance.now() - started);
+  trade.order = order;
   svg = d.querySelector('#trade-plot svg');
   trade.long_count = Number(svg.getAttribute('aria-valuemax'));
   trade.long_dots = d.getElementById('trade-dots').getAttribute('d').split('M').length - 1;
-  trade.long_home = key('Home')[0];
-  trade.long_end = key('End')[0];
+  trade.long_home = (await key('Home'))[0];
+  trade.long_end = (await key('End'))[0];
   document.getElementById('check-narrow').textContent = JSON.stringify(
       {plans: seen, address_after_switch: [after_best, after_contract], board: board,
        trade: trade});
@@ -463,9 +546,13 @@ def check_trade_off(trade, pllcfg):
                  % ([trade["long_count"], trade["long_home"], trade["long_end"]], long_count))
     if trade["long_dots"] > 5000:
         sys.exit("the front of %d sets is drawn with %d dots" % (long_count, trade["long_dots"]))
+    if trade["order"] != ["key", "front"]:
+        sys.exit("while the front of %d sets was worked out, the page handled %r: the search "
+                 "ran on the page's own thread" % (long_count, trade["order"]))
     print("the trade-off shows the command line's %d sets of 8.13 MHz, by keys and by pointer, "
           "the last with --best's report; at 375 px it fits with %.0f px labels; the front of %d "
-          "sets draws as %d dots in %d ms, every set reached by keys"
+          "sets draws as %d dots in %d ms, worked out by the page's worker while a key typed "
+          "meanwhile is handled first, every set reached by keys"
           % (n, trade["smallest_px"], long_count, trade["long_dots"], trade["long_ms"]))
 
 
@@ -473,8 +560,8 @@ def check_narrow_screen(page, pllcfg, user_data_dir):
     narrow_page = os.path.join(os.path.dirname(os.path.abspath(page)), "pllcfg-narrow.html")
     with open(narrow_page, "w", encoding="utf-8") as f:
         f.write(NARROW % os.path.basename(page))
-    checked = json.loads(chromium("file://" + narrow_page, user_data_dir, frames=True)
-                         .text["check-narrow"])
+    checked = json.loads(chromium_text("file://" + narrow_page, user_data_dir, "check-narrow",
+                                       frames=True))
     for s in checked["plans"]:
         if s["viewport"] != 375:
             sys.exit("the narrow check ran at %d px, not 375" % s["viewport"])
@@ -529,9 +616,9 @@ addresses.forEach(function (address) {
   widths.forEach(function (width) {
     var frame = document.createElement('iframe');
     frame.style.cssText = 'width: ' + width + 'px; height: 900px; border: 0';
-    frame.addEventListener('load', function () {
+    frame.addEventListener('load', async function () {
       var w = frame.contentWindow, d = w.document;
-      w.updateTradeOff();  // drawn at once, not after the pause for typing
+      await w.updateTradeOff();  // drawn at once, not after the pause for typing
       var svg = d.querySelector('#trade-plot svg'), box = svg.getBoundingClientRect();
       function labels(kind) {
         return Array.prototype.map.call(svg.querySelectorAll('text.' + kind), function (t) {
@@ -565,8 +652,8 @@ def check_axes(page, user_data_dir):
     with open(axes_page, "w", encoding="utf-8") as f:
         f.write(AXES % (json.dumps(AXES_ADDRESSES), json.dumps(AXES_WIDTHS),
                         json.dumps(os.path.basename(page))))
-    checked = json.loads(chromium("file://" + axes_page, user_data_dir, frames=True)
-                         .text["check-axes"])
+    checked = json.loads(chromium_text("file://" + axes_page, user_data_dir, "check-axes",
+                                       frames=True))
     if len(checked) != len(AXES_ADDRESSES) * len(AXES_WIDTHS):
         sys.exit("the axes check drew %d plots" % len(checked))
     for plot in checked:
