@@ -21,9 +21,11 @@
 //    bounds the fractions p / q nearest x / d are its neighbours in the Stern-Brocot
 //    tree within the box's upper bounds, found by Euclid's algorithm (box_search.cpp).
 //
-// 5. With lower bounds, a fraction counts when a multiple of it lies in the box; the
-//    nearest that counts are found by walking the tree outwards, or a narrow range
-//    value by value (box_search.cpp).
+// 5. With lower bounds, a fraction counts when a multiple of it lies in the box. Where
+//    the neighbour has none, the nearest box fraction has the least remainder of q a
+//    mod b over q, found among the records of that remainder walking down q: they come
+//    in runs along which the ratio is monotone, each run's step by Euclid's descent, so
+//    in logarithmic time whatever the box (box_search.cpp, modular_walk.cpp).
 //
 // 6. The trade-off is found from its far end, one best choice on a smaller box per set
 //    (trade_off_walk.cpp).
