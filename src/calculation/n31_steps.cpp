@@ -20,6 +20,7 @@
 // Then m_h < 22 x 2^39 and its primes are b's and those of 2h.
 #include "calculation/n31_steps.h"
 
+#include <cassert>
 #include <initializer_list>
 
 #include "calculation/chip_limits.h"
@@ -36,9 +37,9 @@ bool has_multiple_in(std::uint64_t g, std::uint64_t first, std::uint64_t last) {
 
 // m's prime powers, over the primes of `primes` (all of m's).
 struct prime_powers {
-  std::uint64_t prime[11];
-  int most[11];
-  std::uint64_t above[12];  // above[i]: the largest part of m from primes i onwards
+  std::uint64_t prime[MOST_PRIMES];
+  int most[MOST_PRIMES];
+  std::uint64_t above[MOST_PRIMES + 1];  // above[i]: the largest part of m from primes i on
   int count;
 };
 
@@ -99,6 +100,7 @@ bool visit_steps_of(std::uint64_t m, const prime_list& primes, const output_fami
     for (; rest % primes.p[i] == 0; rest /= primes.p[i]) ++e;
     if (e > 0) powers.prime[powers.count] = primes.p[i], powers.most[powers.count++] = e;
   }
+  assert(rest == 1 && "every prime of m is b's or 2h's");
   // above[i] = the product of the full powers of primes i onwards; above[count] = 1.
   powers.above[powers.count] = 1;
   for (int i = powers.count - 1; i >= 0; --i) {
@@ -119,11 +121,11 @@ input_rule find_input_rule(const output_options& o, const u128& a, const u128& b
   r.a = a.low;
   r.b = b.low;
   r.primes = prime_factors(r.b);
-  // 2h <= 22 brings no prime but these; add those b lacks, keeping the list short.
+  // 2h <= 22 brings no prime but these; add those b lacks.
   for (const std::uint64_t p : {2u, 3u, 5u, 7u, 11u}) {
     bool listed = false;
     for (int i = 0; i < r.primes.count; ++i) listed = listed || r.primes.p[i] == p;
-    if (!listed && r.primes.count < 11) r.primes.p[r.primes.count++] = p;
+    if (!listed) r.primes.p[r.primes.count++] = p;
   }
   for (int i = 0; i < o.count; ++i) {
     const output_family& f = o.family[i];
