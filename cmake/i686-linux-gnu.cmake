@@ -19,3 +19,5 @@ if(i686_loader_result STREQUAL "0")
 else()
   set(CMAKE_CROSSCOMPILING_EMULATOR qemu-i386 -L /usr/i686-linux-gnu)
 endif()
+# Debian's name for the target, which its packages carry.
+set(PLLCFG_DEBIAN_ARCHITECTURE i386)

@@ -42,6 +42,10 @@ plan and prints them, bit-exact on every machine, for hardware and FPGA\n\
 engineers to encode into a board configuration.")
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# A cross-built package is for the target its toolchain file names, not for the builder.
+if(CMAKE_CROSSCOMPILING AND PLLCFG_DEBIAN_ARCHITECTURE)
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${PLLCFG_DEBIAN_ARCHITECTURE})
+endif()
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_STRIP_FILES ON)  # the program and the shared library; never the static one

@@ -36,8 +36,11 @@ LIMITED_API = "cp38"
 LIBRARY_FLAGS = ["-std=c++20", "-O3", "-DNDEBUG", "-ffp-contract=off", "-fno-exceptions",
                  "-fno-rtti", "-fno-threadsafe-statics", "-fvisibility=hidden", "-fPIC"]
 MODULE_FLAGS = ["-std=c11", "-O2", "-DNDEBUG", "-fvisibility=hidden"]
-# The libraries a manylinux wheel may need from the system (PEP 600): the C library's.
-MANYLINUX_LIBRARIES = {"libc.so.6", "libm.so.6", "libpthread.so.0", "libdl.so.2", "librt.so.1"}
+# The libraries a manylinux wheel may need from the system (PEP 600): the C library's,
+# its dynamic loader among them (on ARM, code built with a stack protector takes the
+# guard from it).
+MANYLINUX_LIBRARIES = {"libc.so.6", "libm.so.6", "libpthread.so.0", "libdl.so.2", "librt.so.1",
+                       "ld-linux-x86-64.so.2", "ld-linux-aarch64.so.1", "ld-linux-armhf.so.3"}
 
 
 def elf_needs(path):
@@ -45,11 +48,14 @@ def elf_needs(path):
     ({"GLIBC_2.14", ...}), read from its dynamic section and its version needs."""
     import struct
     data = pathlib.Path(path).read_bytes()
-    if data[:4] != b"\x7fELF" or data[4] != 2 or data[5] != 1:
-        return None  # only 64-bit little-endian ELF is read here
-    shoff, = struct.unpack_from("<Q", data, 0x28)
-    shentsize, shnum = struct.unpack_from("<HH", data, 0x3A)
-    sections = [struct.unpack_from("<IIQQQQIIQQ", data, shoff + i * shentsize) for i in range(shnum)]
+    if data[:4] != b"\x7fELF" or data[4] not in (1, 2) or data[5] != 1:
+        return None  # only little-endian ELF is read here
+    # 32- or 64-bit: where the section table lies, a section header, a dynamic entry.
+    wide = data[4] == 2
+    shoff, = struct.unpack_from("<Q" if wide else "<I", data, 0x28 if wide else 0x20)
+    shentsize, shnum = struct.unpack_from("<HH", data, 0x3A if wide else 0x2E)
+    header, dynamic = ("<IIQQQQIIQQ", "<qQ") if wide else ("<IIIIIIIIII", "<iI")
+    sections = [struct.unpack_from(header, data, shoff + i * shentsize) for i in range(shnum)]
 
     def string(section, offset):
         start = sections[section][4] + offset
@@ -59,10 +65,10 @@ def elf_needs(path):
     for _, kind, _, _, offset, size, link, _, _, entsize in sections:
         if kind == 6:  # SHT_DYNAMIC: DT_NEEDED names
             for at in range(offset, offset + size, entsize):
-                tag, value = struct.unpack_from("<qQ", data, at)
+                tag, value = struct.unpack_from(dynamic, data, at)
                 if tag == 1:
                     libraries.add(string(link, value))
-        elif kind == 0x6FFFFFFE:  # SHT_GNU_verneed
+        elif kind == 0x6FFFFFFE:  # SHT_GNU_verneed, of the same layout in both classes
             at = offset
             while True:
                 _, count, _, aux, following = struct.unpack_from("<HHIII", data, at)
@@ -143,9 +149,12 @@ class NativeBuild(build_ext):
             sys.exit(f"pllcfg: the native module does not build: {error}. It needs a C and "
                      "C++20 compiler (GCC 10 or Clang 12 or later) and Python's headers.")
         # The library needs only the C library and libm, so the C compiler links it; the
-        # module shows only its entry point, and carries no symbol table.
+        # module shows only its entry point, and carries no symbol table. Nothing of the
+        # building Python's own library folder is linked, which a build for another
+        # machine (an ARM board's wheel) must not search.
         exports = build_dir / "exports.map"
         exports.write_text("{ global: PyInit__native; local: *; };\n")
+        compiler.set_library_dirs([])
         compiler.link_shared_object(objects, self.get_ext_fullpath(ext.name),
                                     libraries=["m"], target_lang="c",
                                     extra_postargs=["-s", f"-Wl,--version-script={exports}"])

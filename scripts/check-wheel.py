@@ -5,9 +5,11 @@
 
 For each wheel: its name's tags and its WHEEL file's agree; an abi3 wheel holds only
 modules built for the stable ABI (*.abi3.so); a manylinux_2_X wheel's modules need no
-library but the C library's (libc, libm, libpthread, libdl, librt: no C++ runtime) and
-no GLIBC symbol version above 2.X; the modules are stripped; and RECORD lists every file
-with its hash. The needs are read with binutils' objdump, independently of how setup.py
+library but the C library's (libc, libm, libpthread, libdl, librt and the dynamic
+loader: no C++ runtime) and no GLIBC symbol version above 2.X; each module is built for
+the machine its platform tag names (armv7l: the EABI 5 with hard float, as pip asks of a
+board's Python); the modules are stripped; and RECORD lists every file with its hash.
+The needs are read with binutils' objdump and readelf, independently of how setup.py
 tagged the wheel. Exits 1, naming the first untruth, or prints what each wheel needs.
 """
 import base64
@@ -18,7 +20,12 @@ import sys
 import tempfile
 import zipfile
 
-ALLOWED_LIBRARIES = {"libc.so.6", "libm.so.6", "libpthread.so.0", "libdl.so.2", "librt.so.1"}
+ALLOWED_LIBRARIES = {"libc.so.6", "libm.so.6", "libpthread.so.0", "libdl.so.2", "librt.so.1",
+                     "ld-linux-x86-64.so.2", "ld-linux-aarch64.so.1", "ld-linux-armhf.so.3"}
+# The ELF machine that a platform tag's machine names, as readelf says it, and for 32-bit
+# ARM the flags a hard-float board's loader asks for.
+MACHINES = {"x86_64": ("Advanced Micro Devices X86-64", []), "i686": ("Intel 80386", []),
+            "aarch64": ("AArch64", []), "armv7l": ("ARM", ["Version5 EABI", "hard-float ABI"])}
 
 
 def fail(wheel, why):
@@ -38,6 +45,23 @@ def needs(path):
     versions = {tuple(int(part) for part in found.split("."))
                 for found in re.findall(r"\bGLIBC_([0-9.]+)\b", dynamic)}
     return libraries, versions, " .symtab " in headers or " .debug_info " in headers
+
+
+def built_for(path, machine):
+    """Why the module at `path` is not built for the platform tag's `machine`, or None."""
+    if machine not in MACHINES:
+        return f"the machine {machine} is not checked here"
+    header = subprocess.run(["readelf", "-h", path], capture_output=True, text=True,
+                            check=True).stdout
+    found = re.search(r"^\s*Machine:\s*(.*?)\s*$", header, re.M).group(1)
+    flags = re.search(r"^\s*Flags:\s*(.*?)\s*$", header, re.M).group(1)
+    name, needed = MACHINES[machine]
+    if found != name:
+        return f"built for {found}, not {machine}"
+    missing = [flag for flag in needed if flag not in flags]
+    if missing:
+        return f"its flags ({flags}) lack {', '.join(missing)}, which {machine} needs"
+    return None
 
 
 def check(wheel):
@@ -79,9 +103,13 @@ def check(wheel):
                     fail(wheel, f"{module} is not stripped")
                 newest = max(versions, default=(2, 0))
                 for platform in platforms:
-                    tag = re.fullmatch(r"manylinux_(\d+)_(\d+)_\w+", platform)
+                    tag = re.fullmatch(r"manylinux_(\d+)_(\d+)_(\w+)", platform)
                     if platform.startswith("manylinux") and not tag:
                         fail(wheel, f"{platform}: only manylinux_X_Y tags are checked here")
+                    machine = tag.group(3) if tag else platform.partition("linux_")[2]
+                    why = built_for(path, machine) if machine else None
+                    if why:
+                        fail(wheel, f"{module} is tagged {platform}, but {why}")
                     if tag is None:
                         continue
                     if not libraries <= ALLOWED_LIBRARIES:

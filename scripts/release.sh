@@ -3,11 +3,14 @@
 # SHA256SUMS over them:
 #   pllcfg-V-source.tar.gz                the source, in a folder pllcfg-V/
 #   pllcfg-V-linux-x86_64.tar.gz          the program linked statically in full, with its
-#   pllcfg-V-linux-aarch64.tar.gz           licence and manual page: runs on any Linux
+#   pllcfg-V-linux-aarch64.tar.gz           licence and manual page: runs on any Linux of
+#   pllcfg-V-linux-armhf.tar.gz             its architecture (armhf: 32-bit ARMv7, hard float)
 #   pllcfg-V-windows-x86_64.zip           pllcfg.exe, its licence and a short readme
-#   pllcfg_V_amd64.deb, libpllcfg1_V_amd64.deb, libpllcfg-dev_V_amd64.deb
+#   pllcfg_V_A.deb, libpllcfg1_V_A.deb, libpllcfg-dev_V_A.deb
+#                                         for each Debian architecture A: amd64, arm64, armhf
 #   pllcfg-V.tar.gz                       Python's source distribution
-#   pllcfg-V-cp38-abi3-manylinux_2_17_x86_64.whl   the wheel for every CPython from 3.8
+#   pllcfg-V-cp38-abi3-manylinux_2_17_M.whl   a wheel for every CPython from 3.8, for each
+#                                         machine M: x86_64, aarch64, armv7l
 #   pllcfg-V.tgz                          the npm package
 #   pllcfg-V.html                         the page that works offline
 # Run it in a clean clone on Debian 12 (sh scripts/release.sh); it installs what it
@@ -66,20 +69,6 @@ step "the source"
 git archive --format=tar --prefix="pllcfg-$version/" HEAD | gzip -9n >"$dist/pllcfg-$version-source.tar.gz"
 archive again "$dist/pllcfg-$version-source.tar.gz"
 
-# One build for the PC: the Debian packages and the standalone program from the same
-# objects.
-step "Linux x86-64: the Debian packages and the standalone program"
-cmake -S . -B "$work/x86_64" -DCMAKE_BUILD_TYPE=Release -DPLLCFG_TESTS=OFF \
-  -DPLLCFG_BENCHMARKS=OFF -DPLLCFG_STANDALONE=ON "-DCMAKE_CXX_FLAGS=$map" >/dev/null
-cmake --build "$work/x86_64" -j"$jobs"
-(cd "$work/x86_64" && cpack -G DEB >/dev/null)
-for deb in "$work"/x86_64/*.deb; do
-  # Again with dpkg-deb, which clamps every time to SOURCE_DATE_EPOCH and names root as
-  # the owner.
-  rm -rf "$work/deb-tree" && dpkg-deb -R "$deb" "$work/deb-tree"
-  dpkg-deb --root-owner-group -Zxz --build "$work/deb-tree" "$dist/$(basename "$deb")" >/dev/null
-done
-
 # The program for one Linux architecture, from the build folder $1, as a tar.gz named for
 # the architecture $2.
 # Beside it, the notices of the C library and the C++ runtime linked into it: which
@@ -93,14 +82,30 @@ standalone() {
   cp /usr/share/common-licenses/LGPL-2.1 "$work/pllcfg-$version-linux-$2/LGPL-2.1.txt"
   archive tar.gz "$work/pllcfg-$version-linux-$2" "$dist/pllcfg-$version-linux-$2.tar.gz"
 }
-standalone "$work/x86_64" x86_64 libc6-dev
 
-step "Linux aarch64: the standalone program"
-cmake -S . -B "$work/aarch64" -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake \
-  -DCMAKE_BUILD_TYPE=Release -DPLLCFG_TESTS=OFF -DPLLCFG_STANDALONE=ON "-DCMAKE_CXX_FLAGS=$map" \
-  >/dev/null
-cmake --build "$work/aarch64" -j"$jobs" --target pllcfg_standalone pllcfg_docs
-standalone "$work/aarch64" aarch64 libc6-dev-arm64-cross
+# One build for each Linux architecture: its Debian packages and its standalone program
+# from the same objects. $1 names the build and the program's archive, $2 is the package
+# of the C library linked into the program, $3 the toolchain file (none for this machine).
+linux() {
+  step "Linux $1: the Debian packages and the standalone program"
+  cmake -S . -B "$work/$1" ${3:+"-DCMAKE_TOOLCHAIN_FILE=cmake/$3.cmake"} \
+    -DCMAKE_BUILD_TYPE=Release -DPLLCFG_TESTS=OFF -DPLLCFG_BENCHMARKS=OFF -DPLLCFG_STANDALONE=ON \
+    "-DCMAKE_CXX_FLAGS=$map" >/dev/null
+  cmake --build "$work/$1" -j"$jobs"
+  # dpkg-shlibdeps finds the target's C library by its multiarch folder, and its version
+  # by the package that put it there (libc6:arm64, libc6:armhf).
+  (cd "$work/$1" && cpack -G DEB >/dev/null)
+  for deb in "$work/$1"/*.deb; do
+    # Again with dpkg-deb, which clamps every time to SOURCE_DATE_EPOCH and names root as
+    # the owner.
+    rm -rf "$work/deb-tree" && dpkg-deb -R "$deb" "$work/deb-tree"
+    dpkg-deb --root-owner-group -Zxz --build "$work/deb-tree" "$dist/$(basename "$deb")" >/dev/null
+  done
+  standalone "$work/$1" "$1" "$2"
+}
+linux x86_64 libc6-dev
+linux aarch64 libc6-dev-arm64-cross aarch64-linux-gnu
+linux armhf libc6-dev-armhf-cross arm-linux-gnueabihf
 
 step "Windows x86-64"
 cmake -S . -B "$work/windows" -DCMAKE_TOOLCHAIN_FILE=cmake/x86_64-w64-mingw32.cmake \
@@ -120,7 +125,7 @@ cmake --build "$work/web" -j"$jobs"
 archive again "$dist/pllcfg-$version.tgz"
 cp "$work/web/pllcfg.html" "$dist/pllcfg-$version.html"
 
-step "Python: the source distribution, and the wheel built from it"
+step "Python: the source distribution, and the wheels built from it"
 # The wheel is built from the unpacked source distribution, in a temporary folder of its
 # own, whose name the module keeps nowhere: it is stripped, and has no assertion texts
 # (two builds, each in a folder of another name, gave the same module).
@@ -128,7 +133,26 @@ step "Python: the source distribution, and the wheel built from it"
   >"$work/python-build.log" 2>&1) ||
   { tail -30 "$work/python-build.log"; exit 1; }
 rm -rf python/build python/*.egg-info
-# Its tags must say the truth about what its module needs.
+# The wheels for ARM boards, cross-built from the same source distribution as that one,
+# each in a folder of its own. Python's headers are the builder's but for pyconfig.h,
+# which gives the target's sizes and comes from the target's own package
+# (libpython3.X-dev:arm64 and :armhf); setuptools names the wheel's platform after
+# _PYTHON_HOST_PLATFORM. $1 is the target's GNU triplet, $2 its machine as Python names it.
+python_minor=$(/usr/bin/python3 -c 'import sysconfig; print(sysconfig.get_python_version())')
+cross_wheel() {
+  local folder="$work/python-$2"
+  mkdir -p "$folder/include/$1/python$python_minor"
+  cp "/usr/include/$1/python$python_minor/pyconfig.h" "$folder/include/$1/python$python_minor/"
+  tar -xzf "$work/python/pllcfg-$version.tar.gz" -C "$folder"
+  (cd "$folder/pllcfg-$version" && _PYTHON_HOST_PLATFORM="linux-$2" CC="$1-gcc" \
+    LDSHARED="$1-gcc -shared" CPPFLAGS="-I$folder/include" \
+    /usr/bin/python3 -m build --wheel --no-isolation --outdir "$work/python" . \
+    >"$work/python-$2.log" 2>&1) ||
+    { tail -30 "$work/python-$2.log"; exit 1; }
+}
+cross_wheel aarch64-linux-gnu aarch64
+cross_wheel arm-linux-gnueabihf armv7l
+# Their tags must say the truth about what their modules need and are built for.
 /usr/bin/python3 scripts/check-wheel.py "$work"/python/*.whl
 archive again "$work"/python/*
 mv "$work"/python/* "$dist/"
