@@ -38,51 +38,72 @@ bool has_multiple_in(std::uint64_t g, std::uint64_t first, std::uint64_t last) {
 // m's prime powers, over the primes of `primes` (all of m's).
 struct prime_powers {
   std::uint64_t prime[MOST_PRIMES];
+  // The prime's inverse modulo 2^64 (odd primes): c x inverse is c / prime whenever the
+  // prime divides c, a multiplication where a division would cost tens of cycles.
+  std::uint64_t inverse[MOST_PRIMES];
   int most[MOST_PRIMES];
-  std::uint64_t above[MOST_PRIMES + 1];  // above[i]: the largest part of m from primes i on
+  std::uint64_t below[MOST_PRIMES];  // below[i]: the largest part of m from primes before i
   int count;
 };
 
+// c / p for a prime p that divides c.
+std::uint64_t exact_quotient(std::uint64_t c, std::uint64_t p, std::uint64_t inverse) {
+  return p == 2 ? c >> 1 : c * inverse;
+}
+
 // A walk over the divisors d of m from `low` to `high`, depth first over the primes
 // from the last: a branch ends where d passes `high`, or where even the full powers of
-// the primes left cannot bring it up to `low`.
+// the primes left cannot bring it up to `low`. Beside d it carries its co-divisor
+// c = m / d and its exponents, so that no step of it divides.
 struct divisor_walk {
   const prime_powers* powers;
-  std::uint64_t m, low, high;
-  const output_family* family;
+  std::uint64_t low, high;
+  std::uint64_t first, last, span;  // the family's run of k, and its length
   n31_step_visit visit;
   void* context;
+  int exponent[MOST_PRIMES];  // of d: those of the primes the walk has not reached are 0
 };
 
-// Whether the step d serves: its co-divisor has a multiple in the family's run.
-bool serves(const divisor_walk& w, std::uint64_t d) {
-  return has_multiple_in(w.m / d, w.family->first_k, w.family->last_k);
+// Whether a co-divisor c serves: it has a multiple in the family's run, which any c no
+// longer than the run has.
+bool serves(const divisor_walk& w, std::uint64_t c) {
+  return c <= w.span || (c <= w.last && w.last / c * c >= w.first);
 }
 
 // A step that serves, handed on when it is one of the least: a step that serves makes
 // every multiple of it serve (a co-divisor's multiples are its divisors' too), so only
-// those of which no d / p serves.
-bool visit_least(const divisor_walk& w, std::uint64_t d) {
+// those of which no d / p serves; the co-divisor of d / p is c x p.
+bool visit_least(const divisor_walk& w, std::uint64_t d, std::uint64_t c) {
   const prime_powers& p = *w.powers;
   for (int k = 0; k < p.count; ++k) {
-    if (d % p.prime[k] == 0 && serves(w, d / p.prime[k])) return true;
+    if (w.exponent[k] > 0 && serves(w, c * p.prime[k])) return true;
   }
   return w.visit(w.context, d);
 }
 
-bool visit_divisors(const divisor_walk& w, int i, std::uint64_t d) {
-  if (i < 0) return !serves(w, d) || visit_least(w, d);
+bool visit_divisors(divisor_walk& w, int i, std::uint64_t d, std::uint64_t c) {
+  if (i < 0) return !serves(w, c) || visit_least(w, d, c);
   const prime_powers& p = *w.powers;
-  for (int e = 0; e <= p.most[i]; ++e) {
+  bool going = true;
+  for (int e = 0; e <= p.most[i] && going; ++e) {
     if (d > w.high) break;
+    w.exponent[i] = e;
     // Where d serves, every divisor built on it is a multiple of it, and so is every
     // higher power: d alone may be one of the least.
-    if (d >= w.low && serves(w, d)) return visit_least(w, d);
-    // The primes below i bring at most above[0] / above[i] more.
-    if (d * (p.above[0] / p.above[i]) >= w.low && !visit_divisors(w, i - 1, d)) return false;
-    if (e < p.most[i]) d *= p.prime[i];
+    if (d >= w.low && serves(w, c)) {
+      going = visit_least(w, d, c);
+      break;
+    }
+    // The primes before i bring at most below[i] more. Past the first prime there is
+    // nothing left to vary, and d itself was just judged.
+    if (i > 0 && d * p.below[i] >= w.low) going = visit_divisors(w, i - 1, d, c);
+    if (e < p.most[i]) {
+      d *= p.prime[i];
+      c = exact_quotient(c, p.prime[i], p.inverse[i]);
+    }
   }
-  return true;
+  w.exponent[i] = 0;
+  return going;
 }
 
 // The steps of one family and N2_HS: each divisor d <= last_n31 of m (whose primes are
@@ -98,18 +119,27 @@ bool visit_steps_of(std::uint64_t m, const prime_list& primes, const output_fami
   for (int i = 0; i < primes.count; ++i) {
     int e = 0;
     for (; rest % primes.p[i] == 0; rest /= primes.p[i]) ++e;
-    if (e > 0) powers.prime[powers.count] = primes.p[i], powers.most[powers.count++] = e;
+    if (e > 0) {
+      const std::uint64_t q = primes.p[i];
+      // Newton's iteration doubles the bits of an inverse right: q x q = 1 mod 8 for odd
+      // q, and five steps give 3 x 2^5 = 96 >= 64.
+      std::uint64_t inverse = q;
+      for (int step = 0; step < 5; ++step) inverse *= 2 - q * inverse;
+      powers.prime[powers.count] = q;
+      powers.inverse[powers.count] = inverse;
+      powers.most[powers.count++] = e;
+    }
   }
   assert(rest == 1 && "every prime of m is b's or 2h's");
-  // above[i] = the product of the full powers of primes i onwards; above[count] = 1.
-  powers.above[powers.count] = 1;
-  for (int i = powers.count - 1; i >= 0; --i) {
+  powers.below[0] = 1;
+  for (int i = 1; i < powers.count; ++i) {
     std::uint64_t full = 1;
-    for (int e = 0; e < powers.most[i]; ++e) full *= powers.prime[i];
-    powers.above[i] = powers.above[i + 1] * full;
+    for (int e = 0; e < powers.most[i - 1]; ++e) full *= powers.prime[i - 1];
+    powers.below[i] = powers.below[i - 1] * full;
   }
-  const divisor_walk w{&powers, m, low, last_n31, &f, visit, context};
-  return visit_divisors(w, powers.count - 1, 1);
+  divisor_walk w{&powers, low,     last_n31, f.first_k, f.last_k, f.last_k - f.first_k + 1,
+                 visit,   context, {}};
+  return visit_divisors(w, powers.count - 1, 1, m);
 }
 
 }  // namespace
@@ -215,12 +245,13 @@ n31_steps find_n31_steps(const output_options& o, const input_rule& r, std::uint
       o, r, last_n31,
       [](void* context, std::uint64_t d) {
         n31_steps& steps = *static_cast<n31_steps*>(context);
+        // Only a smaller step can divide d, and only a larger one be its multiple.
         for (int i = 0; i < steps.count; ++i) {
-          if (d % steps.d[i] == 0) return true;
+          if (steps.d[i] <= d && d % steps.d[i] == 0) return true;
         }
         int kept = 0;
         for (int i = 0; i < steps.count; ++i) {
-          if (steps.d[i] % d != 0) steps.d[kept++] = steps.d[i];
+          if (steps.d[i] < d || steps.d[i] % d != 0) steps.d[kept++] = steps.d[i];
         }
         steps.count = kept;
         if (steps.count == MAX_N31_STEPS) {
