@@ -139,14 +139,22 @@ void BM_ApiSolve(benchmark::State& state, const char* text, pllcfg_plan plan) {
   }
 }
 
-// The best plan on a board: `options` is "REFERENCE F3_MIN F3_MAX".
+// The best plan on a board: `options` is "REFERENCE F3_MIN F3_MAX [INPUT_1]".
 void BM_ApiSolveBoard(benchmark::State& state, const char* text, const char* options) {
   const std::size_t length = std::string(text).size();
-  char ref[32], low[32], high[32];
-  std::sscanf(options, "%31s %31s %31s", ref, low, high);
-  const pllcfg_board board{
-      sizeof board, ref, std::strlen(ref), low, std::strlen(low), high, std::strlen(high),
-      nullptr,      0,   nullptr,          0};
+  char ref[32], low[32], high[32], in1[32] = "";
+  std::sscanf(options, "%31s %31s %31s %31s", ref, low, high, in1);
+  const pllcfg_board board{sizeof board,
+                           ref,
+                           std::strlen(ref),
+                           low,
+                           std::strlen(low),
+                           high,
+                           std::strlen(high),
+                           in1[0] != 0 ? in1 : nullptr,
+                           std::strlen(in1),
+                           nullptr,
+                           0};
   pllcfg_result r;
   pllcfg_result_init(&r);
   for (auto _ : state) {
@@ -182,6 +190,11 @@ BENCHMARK_CAPTURE(BM_ApiSolveBoard, board_155_52MHz_on_38_88, "155.52", "38.88 1
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_ApiSolveBoard, board_slowest_645_432669MHz, "645.432669",
                   "645.4383 3.242 3.505")
+    ->Unit(benchmark::kMicrosecond);
+// The slowest frequency plan pllcfg_board_scan finds: a low F beside 155.52 MHz, whose
+// ratio's denominator (2^10 x 3^5 x 5^4) leaves many steps of N31 to work out.
+BENCHMARK_CAPTURE(BM_ApiSolveBoard, plan_slowest_0_008861MHz_in1_155_52, "0.008861",
+                  "94.9813 3.048 4.545 155.52")
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_ApiSolveAndReport, contract_27_3MHz, "27.3", PLLCFG_PLAN_CONTRACT)
     ->Unit(benchmark::kMicrosecond);
