@@ -7,7 +7,9 @@
 // walk through the fractions is longest; log-uniform everything with windows of less
 // than 1 %; and frequency plans, input 1 and output 2 at a usual clock, at F x u / v
 // (u, v up to 8) or at a random decimal of up to six places, windows as the first
-// family's. Each case's time is the least of three calls.
+// family's. Each case's time is the least of three calls; the slowest 40 are then timed
+// again, the least of 300 calls each, so that a burst of another process's work on the
+// machine, which three calls in a row can all meet, does not name a board the slowest.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -22,10 +24,34 @@
 
 namespace {
 
+struct board_case {
+  std::string text, ref, f3_min, f3_max, in1, out2;  // f3_max, in1, out2: "" when not set
+};
+
 struct timed {
   double microseconds;
   std::string command;
+  board_case board;
 };
+
+// The least time of `calls` calls of the best plan on `c`, in microseconds.
+double least_time(const board_case& c, int calls) {
+  const auto text_or_null = [](const std::string& s) { return s.empty() ? nullptr : s.c_str(); };
+  const pllcfg_board board{sizeof board,         c.ref.c_str(),       c.ref.size(),
+                           c.f3_min.c_str(),     c.f3_min.size(),     text_or_null(c.f3_max),
+                           c.f3_max.size(),      text_or_null(c.in1), c.in1.size(),
+                           text_or_null(c.out2), c.out2.size()};
+  double best = 1e30;
+  for (int k = 0; k < calls; ++k) {
+    pllcfg_result r;
+    pllcfg_result_init(&r);
+    const auto start = std::chrono::steady_clock::now();
+    pllcfg_solve_board(c.text.c_str(), c.text.size(), PLLCFG_PLAN_BEST, &board, &r);
+    const std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - start;
+    best = std::min(best, took.count());
+  }
+  return best;
+}
 
 std::string decimal(double value, int decimals) {
   char text[64];
@@ -71,27 +97,20 @@ int main(int argc, char** argv) {
     const bool no_maximum = (family == 0 || family == 3) && n % 5 == 0;
     const std::string in1 = family == 3 ? plan_frequency(f) : "",
                       out2 = family == 3 && n % 8 == 3 ? plan_frequency(f) : "";
-    const pllcfg_board board{sizeof board,  ref.c_str(),
-                             ref.size(),    f3_min.c_str(),
-                             f3_min.size(), no_maximum ? nullptr : f3_max.c_str(),
-                             f3_max.size(), in1.empty() ? nullptr : in1.c_str(),
-                             in1.size(),    out2.empty() ? nullptr : out2.c_str(),
-                             out2.size()};
-    double best = 1e30;
-    for (int k = 0; k < 3; ++k) {
-      pllcfg_result r;
-      pllcfg_result_init(&r);
-      const auto start = std::chrono::steady_clock::now();
-      pllcfg_solve_board(text.c_str(), text.size(), PLLCFG_PLAN_BEST, &board, &r);
-      const std::chrono::duration<double, std::micro> took =
-          std::chrono::steady_clock::now() - start;
-      best = std::min(best, took.count());
-    }
+    const board_case c{text, ref, f3_min, no_maximum ? "" : f3_max, in1, out2};
+    const double best = least_time(c, 3);
     total += best;
-    all.push_back({best, "pllcfg --best --ref " + ref + " --f3-min " + f3_min +
-                             (no_maximum ? "" : " --f3-max " + f3_max) +
-                             (in1.empty() ? "" : " --in1 " + in1) +
-                             (out2.empty() ? "" : " --out2 " + out2) + " " + text});
+    all.push_back({best,
+                   "pllcfg --best --ref " + ref + " --f3-min " + f3_min +
+                       (no_maximum ? "" : " --f3-max " + f3_max) +
+                       (in1.empty() ? "" : " --in1 " + in1) +
+                       (out2.empty() ? "" : " --out2 " + out2) + " " + text,
+                   c});
+  }
+  std::sort(all.begin(), all.end(),
+            [](const timed& a, const timed& b) { return a.microseconds > b.microseconds; });
+  for (std::size_t k = 0; k < 40 && k < all.size(); ++k) {
+    all[k].microseconds = least_time(all[k].board, 300);
   }
   std::sort(all.begin(), all.end(),
             [](const timed& a, const timed& b) { return a.microseconds > b.microseconds; });

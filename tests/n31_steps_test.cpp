@@ -1,10 +1,17 @@
-// The N31 steps' prime list: every modulus of every family and N2_HS factors over it,
-// also where b's primes leave no room for those of 2h in a list sized for b alone.
+// The N31 steps: the least N31 that some N1 of some family serves through some N2_HS,
+// against that rule applied N1 by N1; and the prime list, over which every modulus of
+// every family and N2_HS factors, also where b's primes leave no room for those of 2h in
+// a list sized for b alone.
 #include "calculation/n31_steps.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <numeric>
+#include <random>
+#include <sstream>
+#include <vector>
 
 namespace {
 
@@ -35,6 +42,71 @@ TEST(N31Steps, EveryModulusFactorsOverTheList) {
       }
     }
   }
+}
+
+// The least N31 up to `last` that some N1 = hs x step x k of a family serves through
+// some N2_HS h, straight from the rule: 2hb divides N1 x N31 x a. Each (family, h, k)
+// serves the multiples of 2hb / gcd(2hb, N1 x a).
+std::vector<std::uint64_t> least_served(const pllcfg::output_options& o, std::uint64_t a,
+                                        std::uint64_t b, std::uint64_t last) {
+  std::vector<bool> served(last + 1, false);
+  for (int i = 0; i < o.count; ++i) {
+    const pllcfg::output_family& f = o.family[i];
+    for (std::uint64_t h = 4; h <= 11; ++h) {
+      for (std::uint64_t k = f.first_k; k <= f.last_k; ++k) {
+        const std::uint64_t need = 2 * h * b / std::gcd(2 * h * b, f.hs * f.step * k * a);
+        for (std::uint64_t n31 = need; n31 <= last; n31 += need) served[n31] = true;
+      }
+    }
+  }
+  std::vector<std::uint64_t> least;
+  std::vector<bool> covered(last + 1, false);
+  for (std::uint64_t d = 1; d <= last; ++d) {
+    if (!served[d] || covered[d]) continue;
+    least.push_back(d);
+    for (std::uint64_t n31 = d; n31 <= last; n31 += d) covered[n31] = true;
+  }
+  return least;
+}
+
+TEST(N31Steps, TheLeastServedOfEveryFamilyAndN2HighSpeed) {
+  // Random families, runs from one k (served k by k) to 40 (walked), and a b of small
+  // primes, so that the walk's bounds and its test of the families' N1 meet their ends.
+  std::mt19937_64 random(52);
+  auto below = [&](std::uint64_t n) { return random() % n; };
+  int compared = 0;
+  for (int n = 0; n < 400; ++n) {
+    pllcfg::output_options o{};
+    o.count = 1 + static_cast<int>(below(6));
+    for (int i = 0; i < o.count; ++i) {
+      const std::uint64_t first = 1 + below(60);
+      o.family[i] = {static_cast<std::uint32_t>(6 + below(6)), 1 + below(12), first,
+                     first + (below(2) == 0 ? below(8) : below(40))};
+    }
+    std::uint64_t b = 1;
+    for (const std::uint64_t p : {2u, 3u, 5u, 7u, 13u}) {
+      for (std::uint64_t e = below(p == 2 ? 6 : 3); e > 0; --e) b *= p;
+    }
+    std::uint64_t a = 1 + below(300);
+    while (std::gcd(a, b) != 1) ++a;
+    const std::uint64_t last = 200 + below(3000);
+    std::ostringstream board;
+    board << "a=" << a << " b=" << b << " last N31=" << last << " families:";
+    for (int i = 0; i < o.count; ++i) {
+      const pllcfg::output_family& f = o.family[i];
+      board << " " << f.hs << "x" << f.step << "x[" << f.first_k << "," << f.last_k << "]";
+    }
+    SCOPED_TRACE(board.str());
+    const pllcfg::input_rule r = pllcfg::find_input_rule(o, a, b);
+    ASSERT_TRUE(r.possible);
+    const pllcfg::n31_steps s = pllcfg::find_n31_steps(o, r, last);
+    ASSERT_TRUE(s.complete);
+    std::vector<std::uint64_t> found(s.d, s.d + s.count);
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, least_served(o, a, b, last));
+    compared += s.count;
+  }
+  EXPECT_GT(compared, 400);  // most boards have steps to compare
 }
 
 }  // namespace

@@ -41,6 +41,10 @@ bool has_multiple_in(std::uint64_t g, std::uint64_t first, std::uint64_t last) {
   return g <= last && last / g * g >= first;
 }
 
+// A run of fewer k than this is served k by k, each a gcd, rather than asked at every
+// divisor of the walk.
+inline constexpr std::uint64_t SHORT_RUN = 8;
+
 // m_h < 22 x 2^39 < 2^44: no prime's exponent in it passes 43.
 inline constexpr int MOST_EXPONENT = 44;
 
@@ -80,6 +84,7 @@ struct divisor_walk {
   const family_rule* family;
   int families;
   std::uint64_t low, high;
+  std::uint64_t n1_first, n1_last;  // the least and the largest N1 of any family
   n31_step_visit visit;
   void* context;
   int exponent[MOST_PRIMES];  // of d: those of the primes the walk has not reached are 0
@@ -107,6 +112,8 @@ bool family_serves(const divisor_walk& w, const family_rule& f, std::uint64_t G,
 }
 
 bool serves(const divisor_walk& w, std::uint64_t G, int less) {
+  // N1 = T x k is a multiple of G: without one in the families' N1 at all, none serves.
+  if (G > w.n1_last || w.n1_last / G * G < w.n1_first) return false;
   for (int i = 0; i < w.families; ++i) {
     if (family_serves(w, w.family[i], G, less)) return true;
   }
@@ -153,7 +160,8 @@ bool visit_divisors(divisor_walk& w, int i, std::uint64_t d, std::uint64_t G) {
 // whose d / p any serves, is handed to `visit`; false when `visit` asked to stop.
 bool visit_steps_of(std::uint64_t m_h, const prime_list& primes, const output_options& o,
                     std::uint64_t last_n31, n31_step_visit visit, void* context) {
-  prime_powers powers{};
+  prime_powers powers;  // each table filled below as far as m_h's exponents reach
+  powers.count = 0;
   std::uint64_t rest = m_h;
   for (int i = 0; i < primes.count; ++i) {
     int e = 0;
@@ -179,16 +187,30 @@ bool visit_steps_of(std::uint64_t m_h, const prime_list& primes, const output_op
   }
   // A family serves d only with c = G / gcd(G, g) <= last_k, so G <= last_k x g: no d
   // below m_h / (last_k x g) is served. (last_k x g <= N1 < 2^20.)
+  // A family of a short run serves the multiples of m / gcd(m, k) for each of its k, m
+  // = m_h / g: those few steps are handed on at once, and the walk asks only the others.
   family_rule families[MAX_OUTPUT_FAMILIES];
-  std::uint64_t low = m_h;
+  int walked = 0;
+  std::uint64_t low = m_h, n1_first = ~std::uint64_t{0}, n1_last = 0;
   for (int f = 0; f < o.count; ++f) {
-    family_rule& rule = families[f];
     const output_family& family = o.family[f];
+    const std::uint64_t t = family.hs * family.step;
+    std::uint64_t g = gcd64(m_h, t);
+    if (family.last_k - family.first_k < SHORT_RUN) {
+      const std::uint64_t m = m_h / g;
+      for (std::uint64_t k = family.first_k; k <= family.last_k; ++k) {
+        const std::uint64_t d = m / gcd64(m, k);
+        if (d <= last_n31 && !visit(context, d)) return false;
+      }
+      continue;
+    }
+    family_rule& rule = families[walked++];
     rule.first = family.first_k;
     rule.last = family.last_k;
     rule.span = family.last_k - family.first_k + 1;
-    std::uint64_t g = gcd64(m_h, family.hs * family.step);
     rule.g = g;
+    if (t * family.first_k < n1_first) n1_first = t * family.first_k;
+    if (t * family.last_k > n1_last) n1_last = t * family.last_k;
     const std::uint64_t bound = ceil_div(m_h, family.last_k * g);
     if (bound < low) low = bound;
     rule.shared = 0;
@@ -198,8 +220,8 @@ bool visit_steps_of(std::uint64_t m_h, const prime_list& primes, const output_op
       if (e > 0) rule.prime[rule.shared] = i, rule.most[rule.shared++] = e;
     }
   }
-  if (low > last_n31) return true;
-  divisor_walk w{&powers, families, o.count, low, last_n31, visit, context, {}};
+  if (walked == 0 || low > last_n31) return true;
+  divisor_walk w{&powers, families, walked, low, last_n31, n1_first, n1_last, visit, context, {}};
   return visit_divisors(w, powers.count - 1, 1, m_h);
 }
 
