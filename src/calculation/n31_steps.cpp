@@ -113,7 +113,10 @@ bool family_serves(const divisor_walk& w, const family_rule& f, std::uint64_t G,
 
 bool serves(const divisor_walk& w, std::uint64_t G, int less) {
   // N1 = T x k is a multiple of G: without one in the families' N1 at all, none serves.
-  if (G > w.n1_last || w.n1_last / G * G < w.n1_first) return false;
+  // (Any G no longer than their span has one; only a longer one needs the division.)
+  if (G > w.n1_last || (G > w.n1_last - w.n1_first && w.n1_last / G * G < w.n1_first)) {
+    return false;
+  }
   for (int i = 0; i < w.families; ++i) {
     if (family_serves(w, w.family[i], G, less)) return true;
   }
@@ -326,13 +329,14 @@ n31_steps find_n31_steps(const output_options& o, const input_rule& r, std::uint
       o, r, last_n31,
       [](void* context, std::uint64_t d) {
         n31_steps& steps = *static_cast<n31_steps*>(context);
-        // Only a smaller step can divide d, and only a larger one be its multiple.
+        // Only d itself or a step at most half of it divides d, and only a step at least
+        // twice it is a multiple of it.
         for (int i = 0; i < steps.count; ++i) {
-          if (steps.d[i] <= d && d % steps.d[i] == 0) return true;
+          if (steps.d[i] == d || (2 * steps.d[i] <= d && d % steps.d[i] == 0)) return true;
         }
         int kept = 0;
         for (int i = 0; i < steps.count; ++i) {
-          if (steps.d[i] < d || steps.d[i] % d != 0) steps.d[kept++] = steps.d[i];
+          if (steps.d[i] < 2 * d || steps.d[i] % d != 0) steps.d[kept++] = steps.d[i];
         }
         steps.count = kept;
         if (steps.count == MAX_N31_STEPS) {
