@@ -19,7 +19,7 @@ inline constexpr int FEEDBACK_HIGH_SPEEDS = 8;
 struct input_rule {
   bool possible;  // false: no N1 serves any N31 (a or b too large for any valid set)
   std::uint64_t a, b;
-  prime_list primes;  // of b, with 2, 3, 5, 7 and 11, which 2h may bring
+  prime_list primes;                         // of b, with 2, 3, 5, 7 and 11, which 2h may bring
   std::uint64_t base[FEEDBACK_HIGH_SPEEDS];  // m_h, for each N2_HS h
   std::uint64_t modulus[MAX_OUTPUT_FAMILIES][FEEDBACK_HIGH_SPEEDS];
 };
