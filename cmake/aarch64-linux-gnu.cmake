@@ -10,6 +10,11 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64 -L /usr/aarch64-linux-gnu)
+# The target's libraries from the cross toolchain's folder, ahead of what the builder's
+# ld.so.cache lists: with the target's own C library also installed through multiarch
+# (the release's build installs it), the loader of one build and the C library of the
+# other crash or hang in a second thread and in the child of fork.
+set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64 -L /usr/aarch64-linux-gnu -E
+                                  LD_LIBRARY_PATH=/usr/aarch64-linux-gnu/lib)
 # Debian's name for the target, which its packages carry.
 set(PLLCFG_DEBIAN_ARCHITECTURE arm64)

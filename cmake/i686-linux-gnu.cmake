@@ -17,7 +17,9 @@ if(i686_loader_result STREQUAL "0")
   set(CMAKE_CROSSCOMPILING_EMULATOR /usr/i686-linux-gnu/lib/ld-linux.so.2 --library-path
                                     /usr/i686-linux-gnu/lib)
 else()
-  set(CMAKE_CROSSCOMPILING_EMULATOR qemu-i386 -L /usr/i686-linux-gnu)
+  # As for the other targets under qemu, the cross toolchain's libraries first.
+  set(CMAKE_CROSSCOMPILING_EMULATOR qemu-i386 -L /usr/i686-linux-gnu -E
+                                    LD_LIBRARY_PATH=/usr/i686-linux-gnu/lib)
 endif()
 # Debian's name for the target, which its packages carry.
 set(PLLCFG_DEBIAN_ARCHITECTURE i386)
