@@ -19,7 +19,8 @@
 // the divisors d of m_h, for every family at once: with G = m_h / d, N1 = T x k serves
 // d through h exactly when G | T x k, that is when G / gcd(G, g) divides k (g as above,
 // gcd(G, T) = gcd(G, g) as G | m_h). A d that some family serves ends its branch, so a
-// step that many families share is found once for each h, not once for each family.
+// step that many families share is found once for each h, not once for each family. A
+// family of a few k gives its steps m / gcd(m, k) k by k instead.
 //
 // Bounds: a valid set has N2 = a x (N1 x N31 / b) >= a, so a <= 2,835,000, and b divides
 // N1 x N31 < 2^39 (N1 <= 5670 / 0.008, N31 <= 808 / 0.002). Past either no N1 serves.
@@ -92,8 +93,8 @@ struct divisor_walk {
 
 // Whether a family serves G = m_h / d, d's exponents those of the walk but for the one
 // of prime `less`, one lower (-1: none): c = G / gcd(G, g) has a multiple in the run,
-// which every c no longer than the run has. c is compared as G against the bounds times
-// gcd(G, g), never divided out.
+// which every c no longer than the run has. G is compared with the run's bounds times
+// gcd(G, g), and only a G between them takes a division.
 bool family_serves(const divisor_walk& w, const family_rule& f, std::uint64_t G, int less) {
   // c >= G / g: most families are out of reach of most G at once.
   if (G > f.last * f.g) return false;
@@ -106,7 +107,8 @@ bool family_serves(const divisor_walk& w, const family_rule& f, std::uint64_t G,
   if (G <= f.span * shared) return true;
   if (G > f.last * shared) return false;
   // With c = G / shared, last / c = last x shared / G, and its multiple of c is at least
-  // first exactly when that times G is at least first x shared (both below 2^20 x G).
+  // first exactly when that times G is at least first x shared (every product here at
+  // most last x g, an N1, below 2^20).
   const std::uint64_t times = f.last * shared / G;
   return times * G >= f.first * shared;
 }
