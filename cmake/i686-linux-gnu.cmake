@@ -17,7 +17,7 @@ if(i686_loader_result STREQUAL "0")
   set(CMAKE_CROSSCOMPILING_EMULATOR /usr/i686-linux-gnu/lib/ld-linux.so.2 --library-path
                                     /usr/i686-linux-gnu/lib)
 else()
-  # As for the other targets under qemu, the cross toolchain's libraries first.
+  # The cross toolchain's libraries first, as aarch64-linux-gnu.cmake says why.
   set(CMAKE_CROSSCOMPILING_EMULATOR qemu-i386 -L /usr/i686-linux-gnu -E
                                     LD_LIBRARY_PATH=/usr/i686-linux-gnu/lib)
 endif()

@@ -9,10 +9,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-# The target's libraries from the cross toolchain's folder, ahead of what the builder's
-# ld.so.cache lists: with the target's own C library also installed through multiarch
-# (the release's build installs it), the loader of one build and the C library of the
-# other crash or hang in a second thread and in the child of fork.
+# The cross toolchain's libraries first, as aarch64-linux-gnu.cmake says why.
 set(CMAKE_CROSSCOMPILING_EMULATOR qemu-s390x -L /usr/s390x-linux-gnu -E
                                   LD_LIBRARY_PATH=/usr/s390x-linux-gnu/lib)
 # Debian's name for the target, which its packages carry.
