@@ -1,0 +1,204 @@
+// The steps of N31 through one N2_HS h (fact 3, n31_steps.cpp).
+//
+// Each step divides some m, so some m_h. The steps are found by one walk for each h over
+// the divisors d of m_h, for every family at once: with G = m_h / d, N1 = T x k serves
+// d through h exactly when G | T x k, that is when G / gcd(G, g) divides k (g = gcd(m_h, T),
+// gcd(G, T) = gcd(G, g) as G | m_h). A d that some family serves ends its branch, so a
+// step that many families share is found once for each h, not once for each family. A
+// family of a few k gives its steps m / gcd(m, k) k by k instead.
+#include "calculation/n31_step_walk.h"
+
+#include <cassert>
+
+namespace pllcfg {
+
+namespace {
+
+// A run of fewer k than this is served k by k, each a gcd, rather than asked at every
+// divisor of the walk.
+inline constexpr std::uint64_t SHORT_RUN = 8;
+
+// m_h < 22 x 2^39 < 2^44: no prime's exponent in it passes 43.
+inline constexpr int MOST_EXPONENT = 44;
+
+// m_h's prime powers, over the primes of `primes` (all of m_h's).
+struct prime_powers {
+  std::uint64_t prime[MOST_PRIMES];
+  std::uint64_t power[MOST_PRIMES][MOST_EXPONENT];  // power[i][x] = prime[i]^x
+  // The prime's inverse modulo 2^64 (odd primes): G x inverse is G / prime whenever the
+  // prime divides G, a multiplication where a division would cost tens of cycles.
+  std::uint64_t inverse[MOST_PRIMES];
+  int most[MOST_PRIMES];
+  std::uint64_t below[MOST_PRIMES];  // below[i]: the largest part of m_h from primes before i
+  int count;
+};
+
+// G / p for a prime p that divides G.
+std::uint64_t exact_quotient(std::uint64_t c, std::uint64_t p, std::uint64_t inverse) {
+  return p == 2 ? c >> 1 : c * inverse;
+}
+
+// One family as the walk of an h asks it: its run of k, its length, and g = gcd(m_h, T)
+// as prime powers (the few primes of m_h that T has).
+struct family_rule {
+  std::uint64_t first, last, span;
+  std::uint64_t g;         // gcd(m_h, T)
+  int shared;              // how many of m_h's primes g has
+  int prime[MOST_PRIMES];  // their indices among m_h's
+  int most[MOST_PRIMES];   // g's exponents
+};
+
+// A walk over the divisors d of m_h from `low` to `high`, depth first over the primes
+// from the last: a branch ends where d passes `high`, or where even the full powers of
+// the primes left cannot bring it up to `low`. Beside d it carries G = m_h / d and d's
+// exponents, so that no step of it divides.
+struct divisor_walk {
+  const prime_powers* powers;
+  const family_rule* family;
+  int families;
+  std::uint64_t low, high;
+  std::uint64_t n1_first, n1_last;  // the least and the largest N1 of any family
+  n31_step_visit visit;
+  void* context;
+  int exponent[MOST_PRIMES];  // of d: those of the primes the walk has not reached are 0
+};
+
+// Whether a family serves G = m_h / d, d's exponents those of the walk but for the one
+// of prime `less`, one lower (-1: none): c = G / gcd(G, g) has a multiple in the run,
+// which every c no longer than the run has. G is compared with the run's bounds times
+// gcd(G, g), and only a G between them takes a division.
+bool family_serves(const divisor_walk& w, const family_rule& f, std::uint64_t G, int less) {
+  // c >= G / g: most families are out of reach of most G at once.
+  if (G > f.last * f.g) return false;
+  std::uint64_t shared = 1;  // gcd(G, g)
+  for (int j = 0; j < f.shared; ++j) {
+    const int i = f.prime[j];
+    const int in_g = w.powers->most[i] - w.exponent[i] + (i == less ? 1 : 0);
+    shared *= w.powers->power[i][in_g < f.most[j] ? in_g : f.most[j]];
+  }
+  if (G <= f.span * shared) return true;
+  if (G > f.last * shared) return false;
+  // With c = G / shared, last / c = last x shared / G, and its multiple of c is at least
+  // first exactly when that times G is at least first x shared (every product here at
+  // most last x g, an N1, below 2^20).
+  const std::uint64_t times = f.last * shared / G;
+  return times * G >= f.first * shared;
+}
+
+bool serves(const divisor_walk& w, std::uint64_t G, int less) {
+  // N1 = T x k is a multiple of G: without one in the families' N1 at all, none serves.
+  // (Any G no longer than their span has one; only a longer one needs the division.)
+  if (G > w.n1_last || (G > w.n1_last - w.n1_first && w.n1_last / G * G < w.n1_first)) {
+    return false;
+  }
+  for (int i = 0; i < w.families; ++i) {
+    if (family_serves(w, w.family[i], G, less)) return true;
+  }
+  return false;
+}
+
+// A step that serves, handed on when it is one of the least: a step that serves makes
+// every multiple of it serve, so only those of which no d / p serves; for d / p, G x p.
+bool visit_least(const divisor_walk& w, std::uint64_t d, std::uint64_t G) {
+  const prime_powers& p = *w.powers;
+  for (int k = 0; k < p.count; ++k) {
+    if (w.exponent[k] > 0 && serves(w, G * p.prime[k], k)) return true;
+  }
+  return w.visit(w.context, d);
+}
+
+bool visit_divisors(divisor_walk& w, int i, std::uint64_t d, std::uint64_t G) {
+  if (i < 0) return !serves(w, G, -1) || visit_least(w, d, G);
+  const prime_powers& p = *w.powers;
+  bool going = true;
+  for (int e = 0; e <= p.most[i] && going; ++e) {
+    if (d > w.high) break;
+    w.exponent[i] = e;
+    // Where d serves, every divisor built on it is a multiple of it, and so is every
+    // higher power: d alone may be one of the least.
+    if (d >= w.low && serves(w, G, -1)) {
+      going = visit_least(w, d, G);
+      break;
+    }
+    // The primes before i bring at most below[i] more. Past the first prime there is
+    // nothing left to vary, and d itself was just judged.
+    if (i > 0 && d * p.below[i] >= w.low) going = visit_divisors(w, i - 1, d, G);
+    if (e < p.most[i]) {
+      d *= p.prime[i];
+      G = exact_quotient(G, p.prime[i], p.inverse[i]);
+    }
+  }
+  w.exponent[i] = 0;
+  return going;
+}
+
+}  // namespace
+
+bool visit_steps_through(std::uint64_t m_h, const prime_list& primes, const output_options& o,
+                         std::uint64_t last_n31, n31_step_visit visit, void* context) {
+  prime_powers powers;  // each table filled below as far as m_h's exponents reach
+  powers.count = 0;
+  std::uint64_t rest = m_h;
+  for (int i = 0; i < primes.count; ++i) {
+    int e = 0;
+    for (; rest % primes.p[i] == 0; rest /= primes.p[i]) ++e;
+    if (e > 0) {
+      const std::uint64_t q = primes.p[i];
+      // Newton's iteration doubles the bits of an inverse right: q x q = 1 mod 8 for odd
+      // q, and five steps give 3 x 2^5 = 96 >= 64.
+      std::uint64_t inverse = q;
+      for (int step = 0; step < 5; ++step) inverse *= 2 - q * inverse;
+      powers.prime[powers.count] = q;
+      powers.inverse[powers.count] = inverse;
+      powers.most[powers.count++] = e;
+    }
+  }
+  assert(rest == 1 && "every prime of m_h is b's or 2h's");
+  for (int i = 0; i < powers.count; ++i) {
+    powers.power[i][0] = 1;
+    for (int e = 1; e <= powers.most[i]; ++e) {
+      powers.power[i][e] = powers.power[i][e - 1] * powers.prime[i];
+    }
+    powers.below[i] = i == 0 ? 1 : powers.below[i - 1] * powers.power[i - 1][powers.most[i - 1]];
+  }
+  // A family serves d only with c = G / gcd(G, g) <= last_k, so G <= last_k x g: no d
+  // below m_h / (last_k x g) is served. (last_k x g <= N1 < 2^20.)
+  // A family of a short run serves the multiples of m / gcd(m, k) for each of its k, m
+  // = m_h / g: those few steps are handed on at once, and the walk asks only the others.
+  family_rule families[MAX_OUTPUT_FAMILIES];
+  int walked = 0;
+  std::uint64_t low = m_h, n1_first = ~std::uint64_t{0}, n1_last = 0;
+  for (int f = 0; f < o.count; ++f) {
+    const output_family& family = o.family[f];
+    const std::uint64_t t = family.hs * family.step;
+    std::uint64_t g = gcd64(m_h, t);
+    if (family.last_k - family.first_k < SHORT_RUN) {
+      const std::uint64_t m = m_h / g;
+      for (std::uint64_t k = family.first_k; k <= family.last_k; ++k) {
+        const std::uint64_t d = m / gcd64(m, k);
+        if (d <= last_n31 && !visit(context, d)) return false;
+      }
+      continue;
+    }
+    family_rule& rule = families[walked++];
+    rule.first = family.first_k;
+    rule.last = family.last_k;
+    rule.span = family.last_k - family.first_k + 1;
+    rule.g = g;
+    if (t * family.first_k < n1_first) n1_first = t * family.first_k;
+    if (t * family.last_k > n1_last) n1_last = t * family.last_k;
+    const std::uint64_t bound = ceil_div(m_h, family.last_k * g);
+    if (bound < low) low = bound;
+    rule.shared = 0;
+    for (int i = 0; i < powers.count && g > 1; ++i) {
+      int e = 0;
+      for (; g % powers.prime[i] == 0; g /= powers.prime[i]) ++e;
+      if (e > 0) rule.prime[rule.shared] = i, rule.most[rule.shared++] = e;
+    }
+  }
+  if (walked == 0 || low > last_n31) return true;
+  divisor_walk w{&powers, families, walked, low, last_n31, n1_first, n1_last, visit, context, {}};
+  return visit_divisors(w, powers.count - 1, 1, m_h);
+}
+
+}  // namespace pllcfg
