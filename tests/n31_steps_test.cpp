@@ -69,6 +69,19 @@ std::vector<std::uint64_t> least_served(const pllcfg::output_options& o, std::ui
   return least;
 }
 
+// Compares the steps with least_served; how many there are.
+int expect_least_served(const pllcfg::output_options& o, std::uint64_t a, std::uint64_t b,
+                        std::uint64_t last) {
+  const pllcfg::input_rule r = pllcfg::find_input_rule(o, a, b);
+  EXPECT_TRUE(r.possible);
+  const pllcfg::n31_steps s = pllcfg::find_n31_steps(o, r, last);
+  EXPECT_TRUE(s.complete);
+  std::vector<std::uint64_t> found(s.d, s.d + s.count);
+  std::sort(found.begin(), found.end());
+  EXPECT_EQ(found, least_served(o, a, b, last));
+  return s.count;
+}
+
 TEST(N31Steps, TheLeastServedOfEveryFamilyAndN2HighSpeed) {
   // Random families, runs from one k (served k by k) to 40 (walked), and a b of small
   // primes, so that the walk's bounds and its test of the families' N1 meet their ends.
@@ -97,16 +110,30 @@ TEST(N31Steps, TheLeastServedOfEveryFamilyAndN2HighSpeed) {
       board << " " << f.hs << "x" << f.step << "x[" << f.first_k << "," << f.last_k << "]";
     }
     SCOPED_TRACE(board.str());
-    const pllcfg::input_rule r = pllcfg::find_input_rule(o, a, b);
-    ASSERT_TRUE(r.possible);
-    const pllcfg::n31_steps s = pllcfg::find_n31_steps(o, r, last);
-    ASSERT_TRUE(s.complete);
-    std::vector<std::uint64_t> found(s.d, s.d + s.count);
-    std::sort(found.begin(), found.end());
-    EXPECT_EQ(found, least_served(o, a, b, last));
-    compared += s.count;
+    compared += expect_least_served(o, a, b, last);
   }
   EXPECT_GT(compared, 400);  // most boards have steps to compare
+}
+
+TEST(N31Steps, APrimeOfBPast2To20) {
+  // The one prime of b that the walk's factoring divides by rather than multiplies by
+  // its inverse: every step a multiple of it.
+  pllcfg::output_options o{};
+  o.count = 2;
+  o.family[0] = {6, 4, 10, 40};
+  o.family[1] = {11, 3, 1, 5};
+  static const struct {
+    std::uint64_t a, b;
+    const char* what;
+  } cases[] = {
+      {7, 1048583, "the prime alone"},
+      {7, 8 * 3 * 1048583, "with 2 and 3"},
+      {8, 25 * 1048583, "with 5, and m_h odd for N2_HS 4"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_GT(expect_least_served(o, c.a, c.b, 3 * 1048583), 0);
+  }
 }
 
 }  // namespace

@@ -49,15 +49,21 @@ void neighbours(u128 n, u128 m, std::uint64_t most_p, std::uint64_t most_q, frac
   fraction last{1, 0};
   for (bool even = true;; even = !even) {
     const u128_division term = divide(n, m);
-    // The largest t keeping before + t x last inside the bounds; before is inside, and
-    // a zero term (0 / 1 or 1 / 0) bounds nothing.
-    std::uint64_t room = ~std::uint64_t{0};
-    if (last.num != 0) room = (most_p - before.num) / last.num;
-    if (last.den != 0) {
-      const std::uint64_t room_q = (most_q - before.den) / last.den;
-      if (room_q < room) room = room_q;
-    }
-    if (term.quotient > u128{room}) {
+    // Convergent i = before + term x last while it stays inside the bounds (before is
+    // inside, and a zero term, 0 / 1 or 1 / 0, bounds nothing): t x step <= left asks a
+    // product where the room, floor(left / step), would ask a division, which only the
+    // last term needs.
+    const auto fits = [&term](std::uint64_t step, std::uint64_t left) {
+      return step == 0 || (term.quotient.high == 0 && multiply(term.quotient.low, step) <= left);
+    };
+    if (!fits(last.num, most_p - before.num) || !fits(last.den, most_q - before.den)) {
+      // The largest t keeping before + t x last inside the bounds.
+      std::uint64_t room = ~std::uint64_t{0};
+      if (last.num != 0) room = (most_p - before.num) / last.num;
+      if (last.den != 0) {
+        const std::uint64_t room_q = (most_q - before.den) / last.den;
+        if (room_q < room) room = room_q;
+      }
       // Convergent i leaves the set: the semiconvergent with t = room is the neighbour
       // on its side (below for even i), convergent i - 1 the one on the other.
       const fraction semi{before.num + room * last.num, before.den + room * last.den};

@@ -8,6 +8,7 @@
 // family of a few k gives its steps m / gcd(m, k) k by k instead.
 #include "calculation/n31_step_walk.h"
 
+#include <bit>
 #include <cassert>
 
 namespace pllcfg {
@@ -36,6 +37,25 @@ struct prime_powers {
 // G / p for a prime p that divides G.
 std::uint64_t exact_quotient(std::uint64_t c, std::uint64_t p, std::uint64_t inverse) {
   return p == 2 ? c >> 1 : c * inverse;
+}
+
+// How many times the prime q divides v < 2^44 (m_h or an N1), v left divided by them.
+// For an odd q below 2^20 no division is needed: when q divides v, v x inverse is v / q,
+// below 2^44; when it does not, v x inverse (mod 2^64) is at least 2^44, for below it
+// its product with q would stay below 2^64 and so be v itself. A larger q, a prime of b
+// (at most one of them, as b < 2^39), divides.
+int strip(std::uint64_t& v, std::uint64_t q, std::uint64_t inverse) {
+  constexpr std::uint64_t LIMIT = std::uint64_t{1} << 44;
+  int e = 0;
+  if (q == 2) {
+    e = v == 0 ? 0 : std::countr_zero(v);
+    v >>= e;
+  } else if (q < (std::uint64_t{1} << 20)) {
+    for (; v * inverse < LIMIT; ++e) v *= inverse;
+  } else {
+    for (; v % q == 0; ++e) v /= q;
+  }
+  return e;
 }
 
 // One family as the walk of an h asks it: its run of k, its length, and g = gcd(m_h, T)
@@ -99,34 +119,63 @@ bool serves(const divisor_walk& w, std::uint64_t G, int less) {
 
 // A step that serves, handed on when it is one of the least: a step that serves makes
 // every multiple of it serve, so only those of which no d / p serves; for d / p, G x p.
-bool visit_least(const divisor_walk& w, std::uint64_t d, std::uint64_t G) {
+// d / prime[i], for the prime the walk raised last, is known not to serve
+// (visit_divisors).
+bool visit_least(const divisor_walk& w, std::uint64_t d, std::uint64_t G, int i) {
   const prime_powers& p = *w.powers;
   for (int k = 0; k < p.count; ++k) {
-    if (w.exponent[k] > 0 && serves(w, G * p.prime[k], k)) return true;
+    if (k != i && w.exponent[k] > 0 && serves(w, G * p.prime[k], k)) return true;
   }
   return w.visit(w.context, d);
 }
 
+// Each divisor the walk reaches is judged once, where it is formed by raising prime i
+// (1, before the walk, by visit_steps_through), and the walk goes on from it only when
+// it does not serve. So the d handed down needs no judging again, and when d x prime[i]
+// serves, d, judged before it or below `low` where nothing serves, does not.
 bool visit_divisors(divisor_walk& w, int i, std::uint64_t d, std::uint64_t G) {
-  if (i < 0) return !serves(w, G, -1) || visit_least(w, d, G);
   const prime_powers& p = *w.powers;
+  const std::uint64_t q = p.prime[i];
+  int e = 0;  // d and G are those handed down times and over q^e
+  if (i == 0 && d < w.low) {
+    // The first prime is the last to vary, with nothing left below it: its powers that
+    // leave d below low are passed at once (for 2, the one most exponents come from, by
+    // bit lengths: d x 2^e has low's length or one more).
+    if (q == 2) {
+      e = static_cast<int>(std::bit_width(w.low)) - static_cast<int>(std::bit_width(d));
+      if ((d << e) < w.low) ++e;
+      if (e > p.most[0]) return true;
+      d <<= e;
+      G >>= e;
+    } else {
+      for (; d < w.low && e <= p.most[0]; ++e) {
+        d *= q;
+        G = exact_quotient(G, q, p.inverse[0]);
+      }
+      if (e > p.most[0]) return true;
+    }
+  }
   bool going = true;
-  for (int e = 0; e <= p.most[i] && going; ++e) {
-    if (d > w.high) break;
-    w.exponent[i] = e;
-    // Where d serves, every divisor built on it is a multiple of it, and so is every
-    // higher power: d alone may be one of the least.
-    if (d >= w.low && serves(w, G, -1)) {
-      going = visit_least(w, d, G);
-      break;
+  for (;;) {
+    if (e > 0) {
+      if (d > w.high) break;
+      w.exponent[i] = e;
+      // Where d serves, every divisor built on it is a multiple of it, and so is every
+      // higher power: d alone may be one of the least.
+      if (d >= w.low && serves(w, G, -1)) {
+        going = visit_least(w, d, G, i);
+        break;
+      }
     }
-    // The primes before i bring at most below[i] more. Past the first prime there is
-    // nothing left to vary, and d itself was just judged.
-    if (i > 0 && d * p.below[i] >= w.low) going = visit_divisors(w, i - 1, d, G);
-    if (e < p.most[i]) {
-      d *= p.prime[i];
-      G = exact_quotient(G, p.prime[i], p.inverse[i]);
+    // The primes before i bring at most below[i] more.
+    if (i > 0 && d * p.below[i] >= w.low) {
+      going = visit_divisors(w, i - 1, d, G);
+      if (!going) break;
     }
+    if (e == p.most[i]) break;
+    d *= q;
+    G = exact_quotient(G, q, p.inverse[i]);
+    ++e;
   }
   w.exponent[i] = 0;
   return going;
@@ -139,15 +188,23 @@ bool visit_steps_through(std::uint64_t m_h, const prime_list& primes, const outp
   prime_powers powers;  // each table filled below as far as m_h's exponents reach
   powers.count = 0;
   std::uint64_t rest = m_h;
+  // 2 first, where it is a prime of m_h: the walk varies the first prime last, and passes
+  // its powers below `low` by bit lengths.
+  if (rest % 2 == 0) {
+    powers.prime[0] = 2;
+    powers.inverse[0] = 1;  // never used
+    powers.most[0] = strip(rest, 2, 1);
+    powers.count = 1;
+  }
   for (int i = 0; i < primes.count; ++i) {
-    int e = 0;
-    for (; rest % primes.p[i] == 0; rest /= primes.p[i]) ++e;
+    const std::uint64_t q = primes.p[i];
+    if (q == 2) continue;
+    // Newton's iteration doubles the bits of an inverse right: q x q = 1 mod 8 for odd
+    // q, and five steps give 3 x 2^5 = 96 >= 64.
+    std::uint64_t inverse = q;
+    for (int step = 0; step < 5; ++step) inverse *= 2 - q * inverse;
+    const int e = strip(rest, q, inverse);
     if (e > 0) {
-      const std::uint64_t q = primes.p[i];
-      // Newton's iteration doubles the bits of an inverse right: q x q = 1 mod 8 for odd
-      // q, and five steps give 3 x 2^5 = 96 >= 64.
-      std::uint64_t inverse = q;
-      for (int step = 0; step < 5; ++step) inverse *= 2 - q * inverse;
       powers.prime[powers.count] = q;
       powers.inverse[powers.count] = inverse;
       powers.most[powers.count++] = e;
@@ -171,33 +228,40 @@ bool visit_steps_through(std::uint64_t m_h, const prime_list& primes, const outp
   for (int f = 0; f < o.count; ++f) {
     const output_family& family = o.family[f];
     const std::uint64_t t = family.hs * family.step;
-    std::uint64_t g = gcd64(m_h, t);
+    family_rule& rule = families[walked];
+    // g = gcd(m_h, T) from T's exponents in m_h's primes, each the lesser of the two.
+    rule.g = 1;
+    rule.shared = 0;
+    std::uint64_t t_left = t;
+    for (int i = 0; i < powers.count && t_left > 1; ++i) {
+      const int in_t = strip(t_left, powers.prime[i], powers.inverse[i]);
+      const int e = in_t < powers.most[i] ? in_t : powers.most[i];
+      if (e == 0) continue;
+      rule.g *= powers.power[i][e];
+      rule.prime[rule.shared] = i;
+      rule.most[rule.shared++] = e;
+    }
     if (family.last_k - family.first_k < SHORT_RUN) {
-      const std::uint64_t m = m_h / g;
+      const std::uint64_t m = m_h / rule.g;
       for (std::uint64_t k = family.first_k; k <= family.last_k; ++k) {
         const std::uint64_t d = m / gcd64(m, k);
         if (d <= last_n31 && !visit(context, d)) return false;
       }
       continue;
     }
-    family_rule& rule = families[walked++];
+    ++walked;
     rule.first = family.first_k;
     rule.last = family.last_k;
     rule.span = family.last_k - family.first_k + 1;
-    rule.g = g;
     if (t * family.first_k < n1_first) n1_first = t * family.first_k;
     if (t * family.last_k > n1_last) n1_last = t * family.last_k;
-    const std::uint64_t bound = ceil_div(m_h, family.last_k * g);
+    const std::uint64_t bound = ceil_div(m_h, family.last_k * rule.g);
     if (bound < low) low = bound;
-    rule.shared = 0;
-    for (int i = 0; i < powers.count && g > 1; ++i) {
-      int e = 0;
-      for (; g % powers.prime[i] == 0; g /= powers.prime[i]) ++e;
-      if (e > 0) rule.prime[rule.shared] = i, rule.most[rule.shared++] = e;
-    }
   }
   if (walked == 0 || low > last_n31) return true;
   divisor_walk w{&powers, families, walked, low, last_n31, n1_first, n1_last, visit, context, {}};
+  if (low <= 1 && serves(w, m_h, -1)) return visit(context, 1);
+  assert(powers.count > 0 && "m_h is even");
   return visit_divisors(w, powers.count - 1, 1, m_h);
 }
 

@@ -22,6 +22,8 @@
 // Then m_h < 22 x 2^39 and its primes are b's and those of 2h.
 #include "calculation/n31_steps.h"
 
+#include <algorithm>
+#include <bit>
 #include <cassert>
 #include <initializer_list>
 
@@ -36,6 +38,44 @@ constexpr std::uint64_t MOST_N2 = 2835000;  // 5670 MHz / 2 kHz
 
 bool has_multiple_in(std::uint64_t g, std::uint64_t first, std::uint64_t last) {
   return g <= last && last / g * g >= first;
+}
+
+// The steps gathered before the least of them are kept: 300,000 random boards of the
+// benchmark's scan gave at most 163. More are searched as they come (for_each_n31_step).
+constexpr int GATHERED_STEPS = 4 * MAX_N31_STEPS;
+
+// Sorts `d` and keeps the least of them, each once, none a multiple of another: how
+// many, or MAX_N31_STEPS + 1 where there are more. In order, only a kept step at most
+// half of x can divide x, or x itself again. Each kept step s = 2^t x o (o odd) tests x
+// without dividing: with y = x / 2^t and o's inverse modulo 2^64, y x inverse is y / o
+// when o divides y, so at most y; when it does not, it is more than y, for at most y
+// (below 2^32) its product with o would stay below 2^64 and so be y itself.
+int keep_least(std::uint32_t* d, int count) {
+  std::sort(d, d + count);
+  int twos[MAX_N31_STEPS];
+  std::uint64_t inverse[MAX_N31_STEPS];
+  int kept = 0;
+  for (int i = 0; i < count; ++i) {
+    const std::uint32_t x = d[i];
+    if (kept > 0 && d[kept - 1] == x) continue;
+    const int x_twos = std::countr_zero(x);
+    bool multiple = false;
+    for (int j = 0; j < kept && 2 * d[j] <= x && !multiple; ++j) {
+      const std::uint64_t y = x >> twos[j];
+      multiple = x_twos >= twos[j] && y * inverse[j] <= y;
+    }
+    if (multiple) continue;
+    if (kept == MAX_N31_STEPS) return MAX_N31_STEPS + 1;
+    const std::uint64_t o = x >> x_twos;
+    // Newton's iteration doubles the bits of an inverse right: o x o = 1 mod 8 for odd
+    // o, and five steps give 3 x 2^5 = 96 >= 64.
+    std::uint64_t inv = o;
+    for (int step = 0; step < 5; ++step) inv *= 2 - o * inv;
+    twos[kept] = x_twos;
+    inverse[kept] = inv;
+    d[kept++] = x;
+  }
+  return kept;
 }
 
 }  // namespace
@@ -133,30 +173,32 @@ n31_steps find_n31_steps(const output_options& o, const input_rule& r, std::uint
       }
     }
   }
-  // Otherwise the least of every family's steps: a step that is a multiple of another
-  // adds nothing.
+  // Otherwise the least of every family's steps, gathered first: a step that is a
+  // multiple of another adds nothing.
+  struct gathering {
+    std::uint32_t d[GATHERED_STEPS];
+    int count;
+  } g;  // only as far as count
+  g.count = 0;
   visit_every_step(
       o, r, last_n31,
       [](void* context, std::uint64_t d) {
-        n31_steps& steps = *static_cast<n31_steps*>(context);
-        // Only d itself or a step at most half of it divides d, and only a step at least
-        // twice it is a multiple of it.
-        for (int i = 0; i < steps.count; ++i) {
-          if (steps.d[i] == d || (2 * steps.d[i] <= d && d % steps.d[i] == 0)) return true;
-        }
-        int kept = 0;
-        for (int i = 0; i < steps.count; ++i) {
-          if (steps.d[i] < 2 * d || steps.d[i] % d != 0) steps.d[kept++] = steps.d[i];
-        }
-        steps.count = kept;
-        if (steps.count == MAX_N31_STEPS) {
-          steps.complete = false;
+        gathering& at = *static_cast<gathering*>(context);
+        if (at.count == GATHERED_STEPS) {
+          at.count = GATHERED_STEPS + 1;
           return false;
         }
-        steps.d[steps.count++] = static_cast<std::uint32_t>(d);
+        at.d[at.count++] = static_cast<std::uint32_t>(d);
         return true;
       },
-      &s);
+      &g);
+  const int kept = g.count > GATHERED_STEPS ? MAX_N31_STEPS + 1 : keep_least(g.d, g.count);
+  if (kept > MAX_N31_STEPS) {
+    s.complete = false;
+    return s;
+  }
+  std::copy(g.d, g.d + kept, s.d);
+  s.count = kept;
   return s;
 }
 

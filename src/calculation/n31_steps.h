@@ -37,7 +37,8 @@ output_choice smallest_output_divider(const output_options& o, const input_rule&
                                       std::uint64_t n31);
 
 // The steps d whose multiples are the N31 that some N1 serves, none a multiple of
-// another, up to MAX_N31_STEPS of them; `complete` is false when there are more, and
+// another, up to MAX_N31_STEPS of them; `complete` is false when there are more (or the
+// families and N2_HS give four times as many before the multiples are left out), and
 // then for_each_n31_step hands them over again each time they are needed.
 inline constexpr int MAX_N31_STEPS = 256;
 struct n31_steps {

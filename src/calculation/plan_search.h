@@ -3,7 +3,9 @@
 // The facts themselves are stated in order at the top of best_plan.cpp.
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <utility>
 
 #include "calculation/wide_integer.h"
 
@@ -23,13 +25,22 @@ inline u128 times_power_of_ten(u128 value, int exponent) {
 
 inline u128 power_of_ten(int exponent) { return times_power_of_ten(u128{1}, exponent); }
 
+// One division brings the larger to below the smaller, then Stein's binary steps, each
+// a shift and a subtraction where Euclid's would divide: the frequency plan's moduli
+// (up to 2^44) meet N1 and N31 (below 2^20) hundreds of times a board.
 inline std::uint64_t gcd64(std::uint64_t a, std::uint64_t b) {
-  while (b != 0) {
-    const std::uint64_t r = a % b;
-    a = b;
-    b = r;
-  }
-  return a;
+  if (a < b) std::swap(a, b);
+  if (b == 0) return a;
+  a %= b;
+  if (a == 0) return b;
+  const int shift = std::countr_zero(a | b);
+  a >>= std::countr_zero(a);
+  do {
+    b >>= std::countr_zero(b);
+    if (a > b) std::swap(a, b);
+    b -= a;  // even, and a stays odd
+  } while (b != 0);
+  return a << shift;
 }
 
 inline std::uint64_t ceil_div(std::uint64_t a, std::uint64_t b) {
