@@ -11,6 +11,7 @@
 #include "calculation/best_plan.h"
 #include "calculation/divider_plan.h"
 #include "calculation/frequency_check.h"
+#include "calculation/search_setup.h"
 #include "calculation/text_part.h"
 #include "text/json_record.h"
 #include "text/messages.h"
@@ -207,13 +208,29 @@ bool board_given(const pllcfg_board* board, pllcfg_board& b) {
   return read_board(board, b);
 }
 
+// What a best plan's search worked out, kept for the trade-off's sets.
+struct kept_search {
+  board on;
+  search_setup setup;
+};
+
 // The plan for a frequency accepted by `check`, into `r`: its solution, or the status of
-// the stage that found none.
-void solve_accepted(const frequency_check& check, const board& on, bool best, pllcfg_result& r) {
+// the stage that found none. A best plan's search is kept in `keep` when it is given.
+void solve_accepted(const frequency_check& check, const board& on, bool best, pllcfg_result& r,
+                    kept_search* keep) {
   divider_plan p{};
   p.out_freq[0] = check.mhz;
   solver_values values{};
-  const int solved = best ? best_plan(check.exact, on, p, values) : plan_setup(p, values);
+  int solved;
+  if (!best) {
+    solved = plan_setup(p, values);
+  } else if (keep == nullptr) {
+    solved = best_plan(check.exact, on, p, values);
+  } else {
+    keep->on = on;
+    keep->setup = prepare(check.exact, on);
+    solved = best_plan(keep->setup, on, p, values);
+  }
   r.frequency_mhz = p.out_freq[0];
   if (solved != 0) {
     // The stage that failed left its sentinel; only the contract's walk has two, and
@@ -231,6 +248,57 @@ void solve_accepted(const frequency_check& check, const board& on, bool best, pl
                                          : exact_error_ppm(check.exact, p.N31, p.N32);
   r.typed_fosc_outside_window =
       check.exact_known && !exact_fosc_in_window(check.exact, p.N1) ? 1 : 0;
+}
+
+// pllcfg_solve_board, keeping a best plan's search in `keep` when it is given.
+pllcfg_status solve_board(const char* text, size_t length, pllcfg_plan plan,
+                          const pllcfg_board* board, pllcfg_result* result, kept_search* keep) {
+  pllcfg_board parts;
+  const bool readable_board = board_given(board, parts);
+  const bool sets_frequency_plan =
+      readable_board && (parts.input1_mhz != nullptr || parts.output2_mhz != nullptr);
+  if (result == nullptr || result->size < FIRST_RESULT_SIZE ||
+      (board != nullptr && result->size < BOARD_RESULT_SIZE) ||
+      (sets_frequency_plan && result->size < FREQUENCY_PLAN_RESULT_SIZE)) {
+    return PLLCFG_INVALID_ARGUMENT;
+  }
+  if ((text == nullptr && length != 0) || !known_plan(plan) || !readable_board) {
+    mark_not_solved(result);
+    return PLLCFG_INVALID_ARGUMENT;
+  }
+  const std::string_view argument =
+      text == nullptr ? std::string_view() : std::string_view(text, length);
+  pllcfg_result r{};
+  r.size = result->size;
+  r.plan = plan;
+  point_at(argument, r.argument, r.argument_length);
+  const bool best = plan == PLLCFG_PLAN_BEST;
+  const board_check on = check_board(parts, plan);
+  if (on.status != PLLCFG_OK) {
+    r.status = on.status;
+  } else {
+    if (best) {
+      r.board_given = on.given ? 1 : 0;
+      r.reference_mhz = on.reference_mhz;
+      r.f3_min_khz = on.f3_min_khz;
+      r.f3_max_khz = on.f3_max_khz;
+      r.input1_mhz = on.input1_mhz;
+      r.output2_mhz = on.output2_mhz;
+    }
+    const frequency_check check =
+        best ? check_exact_frequency(argument) : check_frequency(argument);
+    point_at(check.number, r.number, r.number_length);
+    point_at(check.unread, r.unread, r.unread_length);
+    r.status = check.status;
+    if (check.status == PLLCFG_OK) solve_accepted(check, on.exact, best, r, keep);
+  }
+  char message[MAX_FORMATTED_LENGTH];
+  std::string_view said(message, format_message(r, message));
+  if (said.ends_with('\n')) said.remove_suffix(1);
+  said = part_of(said, 0, sizeof r.message - 1);
+  std::memcpy(r.message, said.data(), said.size());
+  write_result(r, result);
+  return r.status;
 }
 
 }  // namespace
@@ -299,52 +367,7 @@ pllcfg_status pllcfg_check_board(const pllcfg_board* board, pllcfg_plan plan) {
 
 pllcfg_status pllcfg_solve_board(const char* text, size_t length, pllcfg_plan plan,
                                  const pllcfg_board* board, pllcfg_result* result) {
-  pllcfg_board parts;
-  const bool readable_board = board_given(board, parts);
-  const bool sets_frequency_plan =
-      readable_board && (parts.input1_mhz != nullptr || parts.output2_mhz != nullptr);
-  if (result == nullptr || result->size < FIRST_RESULT_SIZE ||
-      (board != nullptr && result->size < BOARD_RESULT_SIZE) ||
-      (sets_frequency_plan && result->size < FREQUENCY_PLAN_RESULT_SIZE)) {
-    return PLLCFG_INVALID_ARGUMENT;
-  }
-  if ((text == nullptr && length != 0) || !known_plan(plan) || !readable_board) {
-    mark_not_solved(result);
-    return PLLCFG_INVALID_ARGUMENT;
-  }
-  const std::string_view argument =
-      text == nullptr ? std::string_view() : std::string_view(text, length);
-  pllcfg_result r{};
-  r.size = result->size;
-  r.plan = plan;
-  point_at(argument, r.argument, r.argument_length);
-  const bool best = plan == PLLCFG_PLAN_BEST;
-  const board_check on = check_board(parts, plan);
-  if (on.status != PLLCFG_OK) {
-    r.status = on.status;
-  } else {
-    if (best) {
-      r.board_given = on.given ? 1 : 0;
-      r.reference_mhz = on.reference_mhz;
-      r.f3_min_khz = on.f3_min_khz;
-      r.f3_max_khz = on.f3_max_khz;
-      r.input1_mhz = on.input1_mhz;
-      r.output2_mhz = on.output2_mhz;
-    }
-    const frequency_check check =
-        best ? check_exact_frequency(argument) : check_frequency(argument);
-    point_at(check.number, r.number, r.number_length);
-    point_at(check.unread, r.unread, r.unread_length);
-    r.status = check.status;
-    if (check.status == PLLCFG_OK) solve_accepted(check, on.exact, best, r);
-  }
-  char message[MAX_FORMATTED_LENGTH];
-  std::string_view said(message, format_message(r, message));
-  if (said.ends_with('\n')) said.remove_suffix(1);
-  said = part_of(said, 0, sizeof r.message - 1);
-  std::memcpy(r.message, said.data(), said.size());
-  write_result(r, result);
-  return r.status;
+  return solve_board(text, length, plan, board, result, nullptr);
 }
 
 pllcfg_status pllcfg_trade_off(const char* text, size_t length, const pllcfg_board* board,
@@ -361,17 +384,19 @@ pllcfg_status pllcfg_trade_off(const char* text, size_t length, const pllcfg_boa
   *count = 0;
   // The best plan first: its checks, messages and record are every set's but for the
   // plan, and a refusal is the whole answer.
+  // Its search is kept: the walk starts from its set, and each set's plan is filled from
+  // it.
   pllcfg_result best;
   pllcfg_result_init(&best);
-  const pllcfg_status status = pllcfg_solve_board(text, length, PLLCFG_PLAN_BEST, board, &best);
+  kept_search search;
+  const pllcfg_status status = solve_board(text, length, PLLCFG_PLAN_BEST, board, &best, &search);
   records caller{results, capacity, result_size};
   if (status != PLLCFG_OK) {
     // Only where the caller gave room: with none, results may be NULL.
     if (capacity > 0) caller.put(0, best);
     return status;
   }
-  const pllcfg::board on = check_board(parts, PLLCFG_PLAN_BEST).exact;
-  const exact_mhz f = check_exact_frequency(std::string_view(text, length)).exact;
+  const trade_off_set best_set{best.N31, best.N32};
   // The sets come from the last to the first, and only their dividers are kept, in the
   // caller's own records, until all are known: the k-th found goes to record k and the
   // list is turned round; when they do not all fit, a second pass puts the first
@@ -386,7 +411,7 @@ pllcfg_status pllcfg_trade_off(const char* text, size_t length, const pllcfg_boa
     if (at < p.to->capacity) p.to->put_set(at, set);
     ++p.found;
   };
-  const std::size_t total = walk_trade_off(f, on, keep, &place);
+  const std::size_t total = walk_trade_off(search.setup, best_set, keep, &place);
   if (total <= capacity) {
     for (std::size_t i = 0, j = total; i + 1 < j; ++i, --j) {
       const trade_off_set first = caller.set_at(i);
@@ -395,12 +420,12 @@ pllcfg_status pllcfg_trade_off(const char* text, size_t length, const pllcfg_boa
     }
   } else {
     place = {&caller, 0, total};
-    walk_trade_off(f, on, keep, &place);
+    walk_trade_off(search.setup, best_set, keep, &place);
   }
   for (std::size_t i = 0; i < std::min(total, capacity); ++i) {
     divider_plan p{};
     solver_values values{};
-    plan_of_set(f, on, caller.set_at(i), p, values);
+    plan_of_set(search.setup, search.on, caller.set_at(i), p, values);
     pllcfg_result r = best;
     fill_solution(r, p, values);
     r.typed_error_ppm = values.error_ppm;

@@ -256,9 +256,8 @@ bool best_choice(const search_setup& setup, std::uint64_t n31_last, choice& best
   return s.found;
 }
 
-int best_plan(const exact_mhz& requested, const board& b, divider_plan& plan,
+int best_plan(const search_setup& setup, const board& b, divider_plan& plan,
               solver_values& values) {
-  const search_setup setup = prepare(requested, b);
   set_frequencies(setup, b, plan);
   choice best{};
   if (!best_choice(setup, setup.n31.last, best)) {
@@ -269,11 +268,20 @@ int best_plan(const exact_mhz& requested, const board& b, divider_plan& plan,
   return 0;
 }
 
-void plan_of_set(const exact_mhz& requested, const board& b, const trade_off_set& set,
+int best_plan(const exact_mhz& requested, const board& b, divider_plan& plan,
+              solver_values& values) {
+  return best_plan(prepare(requested, b), b, plan, values);
+}
+
+void plan_of_set(const search_setup& setup, const board& b, const trade_off_set& set,
                  divider_plan& plan, solver_values& values) {
-  const search_setup setup = prepare(requested, b);
   set_frequencies(setup, b, plan);
   fill_plan(b, setup, {set.n31, set.n32, u128{}}, plan, values);
+}
+
+void plan_of_set(const exact_mhz& requested, const board& b, const trade_off_set& set,
+                 divider_plan& plan, solver_values& values) {
+  plan_of_set(prepare(requested, b), b, set, plan, values);
 }
 
 double exact_error_ppm(const exact_mhz& input1, const exact_mhz& reference_mhz, std::uint64_t n31,

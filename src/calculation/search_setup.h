@@ -49,4 +49,13 @@ struct choice {
 // The best choice among the valid sets with N31 at most `n31_last`; false when none.
 bool best_choice(const search_setup& setup, std::uint64_t n31_last, choice& best);
 
+// best_plan, walk_trade_off and plan_of_set (best_plan.h) on a setup prepared for them,
+// so that the trade-off works out its steps once for the best plan and all its sets.
+// The walk is handed its last set, `best`, the best plan's.
+int best_plan(const search_setup& setup, const board& b, divider_plan& plan, solver_values& values);
+std::size_t walk_trade_off(const search_setup& setup, const trade_off_set& best,
+                           trade_off_visit visit, void* context);
+void plan_of_set(const search_setup& setup, const board& b, const trade_off_set& set,
+                 divider_plan& plan, solver_values& values);
+
 }  // namespace pllcfg

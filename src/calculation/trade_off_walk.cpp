@@ -9,17 +9,27 @@
 
 namespace pllcfg {
 
-std::size_t walk_trade_off(const exact_mhz& requested, const board& b, trade_off_visit visit,
-                           void* context) {
-  const search_setup setup = prepare(requested, b);
-  std::size_t count = 0;
-  choice c{};
-  for (std::uint64_t last = setup.n31.last; last >= setup.n31.first; last = c.n31 - 1) {
+std::size_t walk_trade_off(const search_setup& setup, const trade_off_set& best,
+                           trade_off_visit visit, void* context) {
+  visit(context, best);
+  std::size_t count = 1;
+  choice c{best.n31, best.n32, u128{}};
+  for (std::uint64_t last = c.n31 - 1; last >= setup.n31.first; last = c.n31 - 1) {
     if (!best_choice(setup, last, c)) break;
     visit(context, {static_cast<std::uint32_t>(c.n31), static_cast<std::uint32_t>(c.n32)});
     ++count;
   }
   return count;
+}
+
+std::size_t walk_trade_off(const exact_mhz& requested, const board& b, trade_off_visit visit,
+                           void* context) {
+  const search_setup setup = prepare(requested, b);
+  choice best{};
+  if (!best_choice(setup, setup.n31.last, best)) return 0;
+  return walk_trade_off(
+      setup, {static_cast<std::uint32_t>(best.n31), static_cast<std::uint32_t>(best.n32)}, visit,
+      context);
 }
 
 }  // namespace pllcfg
