@@ -59,6 +59,8 @@ TEST(BoxSearch, NamedBoxes) {
       {1000001, 1000000, {1, 4000, 2000, 2003}},  // x just above 1, q narrow
       {355, 113, {400, 4000, 130, 140}},          // pi's convergent, multiples out of the box
       {7, 3, {8, 8, 1, 100}},                     // one p, the nearest at the q range's end
+      {1, 2, {301, 301, 1, 100}},                 // one p, every q below x: above at q's end
+      {1, 2, {301, 301, 700, 900}},               // one p, every q above x: below at q's start
       {7, 3, {1, 100, 97, 97}},                   // one q
       {2, 1, {1, 1, 1, 1}},                       // a box of one fraction
       {1, 1000, {5, 9, 1, 100}},                  // nothing below: p at least 5 is above x

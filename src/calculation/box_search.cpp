@@ -188,9 +188,25 @@ fraction smallest_in_box(const fraction& f, const box& b) {
   return {k * lowest.num, k * lowest.den};
 }
 
+// A box of one p, as a frequency plan's larger steps of N31 leave: p / q <= x = n / m
+// exactly when q >= p m / n, so the nearest below takes the least such q in the box, and
+// the nearest above the largest q <= p m / n. (p m = p x reference x d, below 2^99.)
+void one_numerator(const u128& n, const u128& m, const box& b, fraction sides[2]) {
+  const std::uint64_t p = b.p_first;
+  const u128_division at = divide(m * p, n);
+  const u128 floor = at.quotient, ceil = at.remainder == u128{} ? floor : floor + 1;
+  sides[0] = sides[1] = {0, 0};
+  if (ceil <= u128{b.q_last}) sides[0] = {p, ceil > u128{b.q_first} ? ceil.low : b.q_first};
+  if (floor >= u128{b.q_first}) sides[1] = {p, floor < u128{b.q_last} ? floor.low : b.q_last};
+}
+
 }  // namespace
 
 void closest_in_box(const u128& n, const u128& m, const box& b, fraction sides[2]) {
+  if (b.p_first == b.p_last) {
+    one_numerator(n, m, b, sides);
+    return;
+  }
   fraction near[2];
   neighbours(n, m, b.p_last, b.q_last, near[0], near[1]);
   for (int side = 0; side < 2; ++side) {
