@@ -191,10 +191,14 @@ BENCHMARK_CAPTURE(BM_ApiSolveBoard, board_155_52MHz_on_38_88, "155.52", "38.88 1
 BENCHMARK_CAPTURE(BM_ApiSolveBoard, board_slowest_645_432669MHz, "645.432669",
                   "645.4383 3.242 3.505")
     ->Unit(benchmark::kMicrosecond);
-// The slowest frequency plan pllcfg_board_scan finds: a low F beside 155.52 MHz, whose
-// ratio's denominator (2^10 x 3^5 x 5^4) leaves many steps of N31 to work out.
+// The slowest frequency plans pllcfg_board_scan finds (1.8's, then 1.9.1's): a low F
+// beside 155.52 MHz, whose ratio's denominator (2^10 x 3^5 x 5^4) leaves many steps of
+// N31 to work out.
 BENCHMARK_CAPTURE(BM_ApiSolveBoard, plan_slowest_0_008861MHz_in1_155_52, "0.008861",
                   "94.9813 3.048 4.545 155.52")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ApiSolveBoard, plan_slowest_0_013639MHz_in1_155_52, "0.013639",
+                  "0.6233 2.136 3.070 155.52")
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_ApiSolveAndReport, contract_27_3MHz, "27.3", PLLCFG_PLAN_CONTRACT)
     ->Unit(benchmark::kMicrosecond);

@@ -30,7 +30,7 @@
  * with. The major version is the shared library's soname: libpllcfg.so.1. */
 #define PLLCFG_VERSION_MAJOR 1
 #define PLLCFG_VERSION_MINOR 9
-#define PLLCFG_VERSION_PATCH 0
+#define PLLCFG_VERSION_PATCH 1
 #define PLLCFG_VERSION_NUMBER \
   (PLLCFG_VERSION_MAJOR * 10000 + PLLCFG_VERSION_MINOR * 100 + PLLCFG_VERSION_PATCH)
 #define PLLCFG_STRINGIFY_(x) #x
@@ -218,7 +218,7 @@ static inline void pllcfg_result_init(pllcfg_result* result) {
   result->status = PLLCFG_NOT_SOLVED;
 }
 
-/* The library's version, as PLLCFG_VERSION_NUMBER (10900 for 1.9.0) and as text. */
+/* The library's version, as PLLCFG_VERSION_NUMBER (10901 for 1.9.1) and as text. */
 PLLCFG_API unsigned pllcfg_version_number(void);
 PLLCFG_API const char* pllcfg_version_string(void);
 
