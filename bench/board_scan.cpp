@@ -16,11 +16,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "pllcfg/pllcfg.h"
+#include "random_boards.h"
 
 namespace {
 
@@ -53,50 +53,29 @@ double least_time(const board_case& c, int calls) {
   return best;
 }
 
-std::string decimal(double value, int decimals) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.*f", decimals, value);
-  return text;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   const int cases = argc > 1 ? std::atoi(argv[1]) : 200000;
-  std::mt19937_64 random(4403);
-  std::uniform_real_distribution<double> unit(0.0, 1.0);
-  auto log_uniform = [&](double low, double high) {
-    return std::exp(std::log(low) + unit(random) * std::log(high / low));
-  };
-  static const char* const clocks[] = {"25",    "125",    "19.44", "156.25", "10",
-                                       "38.88", "155.52", "100",   "27",     "161.1328125"};
-  // A frequency of the plan for F: a usual clock, F x u / v, or any decimal.
-  auto plan_frequency = [&](double f) {
-    const int kind = static_cast<int>(unit(random) * 3);
-    if (kind == 0) return std::string(clocks[static_cast<int>(unit(random) * 10)]);
-    const double value = kind == 1 ? f * (1 + static_cast<int>(unit(random) * 8)) /
-                                         (1 + static_cast<int>(unit(random) * 8))
-                                   : log_uniform(0.008, 808);
-    return decimal(std::min(808.0, std::max(0.008, value)), 6);
-  };
+  random_draw draw(4403);
   std::vector<timed> all;
   double total = 0;
   for (int n = 0; n < cases; ++n) {
     const int family = n % 4;
-    const double f = family == 1 ? 440 + 368 * unit(random) : log_uniform(0.008, 808);
+    const double f = family == 1 ? 440 + 368 * draw.unit() : draw.log_uniform(0.008, 808);
     const double reference =
         family == 1
-            ? std::min(808.0, f * (1 + 0.001 * unit(random)) / (1 + std::floor(3 * unit(random))))
-            : log_uniform(0.008, 808);
-    const double low = family == 1 ? 2 + 8 * unit(random) : log_uniform(2, 20000);
-    const double width = family == 0 || family == 3 ? log_uniform(1e-4, 3)
-                         : family == 1              ? 0.1 * unit(random)
-                                                    : 0.01 * unit(random);
+            ? std::min(808.0, f * (1 + 0.001 * draw.unit()) / (1 + std::floor(3 * draw.unit())))
+            : draw.log_uniform(0.008, 808);
+    const double low = family == 1 ? 2 + 8 * draw.unit() : draw.log_uniform(2, 20000);
+    const double width = family == 0 || family == 3 ? draw.log_uniform(1e-4, 3)
+                         : family == 1              ? 0.1 * draw.unit()
+                                                    : 0.01 * draw.unit();
     const std::string text = decimal(f, 6), ref = decimal(reference, 4), f3_min = decimal(low, 3),
                       f3_max = decimal(low * (1 + width), 3);
     const bool no_maximum = (family == 0 || family == 3) && n % 5 == 0;
-    const std::string in1 = family == 3 ? plan_frequency(f) : "",
-                      out2 = family == 3 && n % 8 == 3 ? plan_frequency(f) : "";
+    const std::string in1 = family == 3 ? draw.plan_frequency(f) : "",
+                      out2 = family == 3 && n % 8 == 3 ? draw.plan_frequency(f) : "";
     const board_case c{text, ref, f3_min, no_maximum ? "" : f3_max, in1, out2};
     const double best = least_time(c, 3);
     total += best;

@@ -16,11 +16,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "pllcfg/pllcfg.h"
+#include "random_boards.h"
 
 namespace {
 
@@ -30,12 +30,6 @@ struct timed {
   std::string command;
   std::string parts[6];  // time_trade_off's arguments
 };
-
-std::string decimal(double value, int decimals) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.*f", decimals, value);
-  return text;
-}
 
 // The least of `calls` calls, with every set in the array; 0 sets for a frequency refused
 // or without a set in its window. in1 and out2: "" when not set.
@@ -98,38 +92,22 @@ int main(int argc, char** argv) {
   // The slowest best plan of the board scan's frequency plans.
   print(time_trade_off("0.008861", "94.9813", "3.048", "4.545", "155.52"));
 
-  std::mt19937_64 random(2026);
-  std::uniform_real_distribution<double> unit(0.0, 1.0);
-  auto log_uniform = [&](double low, double high) {
-    return std::exp(std::log(low) + unit(random) * std::log(high / low));
-  };
-  static const char* const clocks[] = {"25",    "125",    "19.44", "156.25", "10",
-                                       "38.88", "155.52", "100",   "27",     "161.1328125"};
-  // A frequency of a plan for F, as the board scan's: a usual clock, F x u / v or any
-  // decimal.
-  auto plan_frequency = [&](double f) {
-    const int kind = static_cast<int>(unit(random) * 3);
-    if (kind == 0) return std::string(clocks[static_cast<int>(unit(random) * 10)]);
-    const double value = kind == 1 ? f * (1 + static_cast<int>(unit(random) * 8)) /
-                                         (1 + static_cast<int>(unit(random) * 8))
-                                   : log_uniform(0.008, 808);
-    return decimal(std::min(808.0, std::max(0.008, value)), 6);
-  };
+  random_draw draw(2026);
   std::vector<timed> all;
   double total = 0, total_sets = 0;
   for (int n = 0; n < cases; ++n) {
     const int family = n % 4;
-    const double f = log_uniform(0.008, 808);
+    const double f = draw.log_uniform(0.008, 808);
     const double reference =
-        family == 0 || family == 3 ? log_uniform(0.008, 808)
+        family == 0 || family == 3 ? draw.log_uniform(0.008, 808)
         : family == 1
-            ? log_uniform(0.008, 1)
-            : std::min(808.0, f * (1 + 0.001 * unit(random)) / (1 + std::floor(3 * unit(random))));
-    const double low = family == 2 ? 2 + 8 * unit(random) : log_uniform(2, 2000);
-    const double width = family == 2 ? 0.1 * unit(random) : log_uniform(1e-3, 100);
+            ? draw.log_uniform(0.008, 1)
+            : std::min(808.0, f * (1 + 0.001 * draw.unit()) / (1 + std::floor(3 * draw.unit())));
+    const double low = family == 2 ? 2 + 8 * draw.unit() : draw.log_uniform(2, 2000);
+    const double width = family == 2 ? 0.1 * draw.unit() : draw.log_uniform(1e-3, 100);
     const bool no_maximum = family != 2 && n % 5 == 0;
-    const std::string in1 = family == 3 ? plan_frequency(f) : "",
-                      out2 = family == 3 && n % 8 == 3 ? plan_frequency(f) : "";
+    const std::string in1 = family == 3 ? draw.plan_frequency(f) : "",
+                      out2 = family == 3 && n % 8 == 3 ? draw.plan_frequency(f) : "";
     const timed t =
         time_trade_off(decimal(f, 6), decimal(std::max(reference, 0.008), 4), decimal(low, 3),
                        no_maximum ? "" : decimal(low * (1 + width), 3), in1, out2);
