@@ -44,6 +44,21 @@ bool has_multiple_in(std::uint64_t g, std::uint64_t first, std::uint64_t last) {
 // benchmark's scan gave at most 163. More are searched as they come (for_each_n31_step).
 constexpr int GATHERED_STEPS = 4 * MAX_N31_STEPS;
 
+// Shell's sort with Ciura's gaps, for the few hundred steps at most that any board gives:
+// libc++ keeps std::sort of unsigned values in its compiled library, which the sealed
+// static library must not call on.
+void sort_steps(std::uint32_t* d, int count) {
+  static constexpr int GAPS[] = {701, 301, 132, 57, 23, 10, 4, 1};
+  for (const int gap : GAPS) {
+    for (int i = gap; i < count; ++i) {
+      const std::uint32_t x = d[i];
+      int j = i;
+      for (; j >= gap && d[j - gap] > x; j -= gap) d[j] = d[j - gap];
+      d[j] = x;
+    }
+  }
+}
+
 // Sorts `d` and keeps the least of them, each once, none a multiple of another: how
 // many, or MAX_N31_STEPS + 1 where there are more. In order, only a kept step at most
 // half of x can divide x, or x itself again. Each kept step s = 2^t x o (o odd) tests x
@@ -51,7 +66,7 @@ constexpr int GATHERED_STEPS = 4 * MAX_N31_STEPS;
 // when o divides y, so at most y; when it does not, it is more than y, for at most y
 // (below 2^32) its product with o would stay below 2^64 and so be y itself.
 int keep_least(std::uint32_t* d, int count) {
-  std::sort(d, d + count);
+  sort_steps(d, count);
   int twos[MAX_N31_STEPS];
   std::uint64_t inverse[MAX_N31_STEPS];
   int kept = 0;
