@@ -148,11 +148,11 @@ bool visit_divisors(divisor_walk& w, int i, std::uint64_t d, std::uint64_t G) {
       d <<= e;
       G >>= e;
     } else {
-      for (; d < w.low && e <= p.most[0]; ++e) {
+      for (; d < w.low; ++e) {
+        if (e == p.most[0]) return true;
         d *= q;
         G = exact_quotient(G, q, p.inverse[0]);
       }
-      if (e > p.most[0]) return true;
     }
   }
   bool going = true;
@@ -199,10 +199,7 @@ bool visit_steps_through(std::uint64_t m_h, const prime_list& primes, const outp
   for (int i = 0; i < primes.count; ++i) {
     const std::uint64_t q = primes.p[i];
     if (q == 2) continue;
-    // Newton's iteration doubles the bits of an inverse right: q x q = 1 mod 8 for odd
-    // q, and five steps give 3 x 2^5 = 96 >= 64.
-    std::uint64_t inverse = q;
-    for (int step = 0; step < 5; ++step) inverse *= 2 - q * inverse;
+    const std::uint64_t inverse = inverse_of_odd(q);
     const int e = strip(rest, q, inverse);
     if (e > 0) {
       powers.prime[powers.count] = q;

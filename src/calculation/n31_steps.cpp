@@ -81,13 +81,8 @@ int keep_least(std::uint32_t* d, int count) {
     }
     if (multiple) continue;
     if (kept == MAX_N31_STEPS) return MAX_N31_STEPS + 1;
-    const std::uint64_t o = x >> x_twos;
-    // Newton's iteration doubles the bits of an inverse right: o x o = 1 mod 8 for odd
-    // o, and five steps give 3 x 2^5 = 96 >= 64.
-    std::uint64_t inv = o;
-    for (int step = 0; step < 5; ++step) inv *= 2 - o * inv;
     twos[kept] = x_twos;
-    inverse[kept] = inv;
+    inverse[kept] = inverse_of_odd(x >> x_twos);
     d[kept++] = x;
   }
   return kept;

@@ -41,10 +41,7 @@ constexpr std::array<trial_prime, ODD_PRIMES_BELOW_LIMIT> odd_primes() {
   for (std::uint64_t p = 3; p < TRIAL_LIMIT; p += 2) {
     if (composite[p]) continue;
     for (std::uint64_t q = p * p; q < TRIAL_LIMIT; q += 2 * p) composite[q] = true;
-    // Newton's iteration doubles the bits of an inverse right: p x p = 1 mod 8.
-    std::uint64_t inverse = p;
-    for (int step = 0; step < 5; ++step) inverse *= 2 - p * inverse;
-    list[static_cast<std::size_t>(count++)] = {p, inverse, ~std::uint64_t{0} / p};
+    list[static_cast<std::size_t>(count++)] = {p, inverse_of_odd(p), ~std::uint64_t{0} / p};
   }
   return list;
 }

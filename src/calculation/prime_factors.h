@@ -18,6 +18,15 @@ struct prime_list {
   int count;
 };
 
+// The inverse of an odd number modulo 2^64, by Newton's iteration, which doubles the bits
+// that are right: o x o = 1 mod 8 for odd o, and five steps give 3 x 2^5 = 96 >= 64.
+// With it, n x inverse is n / o wherever o divides n: a multiplication for a division.
+constexpr std::uint64_t inverse_of_odd(std::uint64_t o) {
+  std::uint64_t inverse = o;
+  for (int step = 0; step < 5; ++step) inverse *= 2 - o * inverse;
+  return inverse;
+}
+
 // The distinct primes of n (1 <= n < FACTORED_BELOW), smallest first.
 prime_list prime_factors(std::uint64_t n);
 
