@@ -329,6 +329,69 @@ TEST(Api, SolvesOnABoard) {
   EXPECT_EQ(pllcfg_solve_board("156.25", 6, PLLCFG_PLAN_BEST, &defaults, &small), PLLCFG_OK);
 }
 
+// A caller's mistakes the header promises to refuse, each in every call that takes it: a
+// record too small for what the board sets (1.7's, or one that ends inside output 2's
+// field, would lose input 1 or output 2 and still read as solved), and a board part that
+// is NULL with a length (half set: neither the text nor its default).
+TEST(Api, ARecordTooSmallOrAHalfSetPartIsRefused) {
+  const pllcfg_board with_output2{
+      sizeof with_output2, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, "78.125", 6};
+  const pllcfg_board with_input1{
+      sizeof with_input1, nullptr, 0, nullptr, 0, nullptr, 0, "125", 3, nullptr, 0};
+  constexpr std::size_t plan_end = offsetof(pllcfg_result, output2_mhz) + sizeof(double);
+  static const struct {
+    const pllcfg_board* board;
+    std::size_t size;
+    pllcfg_status status;
+  } sizes[] = {
+      {&with_output2, offsetof(pllcfg_result, input1_mhz), PLLCFG_INVALID_ARGUMENT},
+      {&with_output2, offsetof(pllcfg_result, output2_mhz), PLLCFG_INVALID_ARGUMENT},
+      {&with_output2, plan_end - 1, PLLCFG_INVALID_ARGUMENT},
+      {&with_output2, plan_end, PLLCFG_OK},
+      {&with_input1, offsetof(pllcfg_result, output2_mhz), PLLCFG_INVALID_ARGUMENT},
+      {&with_input1, plan_end, PLLCFG_OK},
+  };
+  for (const auto& c : sizes) {
+    SCOPED_TRACE(testing::Message() << (c.board == &with_output2 ? "output 2" : "input 1")
+                                    << ", record of " << c.size << " bytes");
+    pllcfg_result r;
+    std::memset(&r, 0xAB, sizeof r);
+    r.size = c.size;
+    ASSERT_EQ(pllcfg_solve_board("156.25", 6, PLLCFG_PLAN_BEST, c.board, &r), c.status);
+    if (c.status == PLLCFG_OK) {
+      EXPECT_EQ(r.status, PLLCFG_OK);
+      EXPECT_EQ(c.board == &with_output2 ? r.output2_mhz : r.input1_mhz,
+                c.board == &with_output2 ? 78.125 : 125.0);
+    } else {
+      EXPECT_EQ(r.N1, 0xABABABABu) << "the record was written";
+    }
+    // No room asked for: the sizes are judged all the same.
+    std::size_t count = 0;
+    EXPECT_EQ(pllcfg_trade_off("156.25", 6, c.board, nullptr, 0, c.size, &count),
+              c.status == PLLCFG_OK ? PLLCFG_BUFFER_TOO_SMALL : c.status);
+  }
+
+  static const struct {
+    const char* name;
+    size_t pllcfg_board::*length;
+  } parts[] = {{"reference_mhz", &pllcfg_board::reference_mhz_length},
+               {"f3_min_khz", &pllcfg_board::f3_min_khz_length},
+               {"f3_max_khz", &pllcfg_board::f3_max_khz_length},
+               {"input1_mhz", &pllcfg_board::input1_mhz_length},
+               {"output2_mhz", &pllcfg_board::output2_mhz_length}};
+  for (const auto& part : parts) {
+    SCOPED_TRACE(testing::Message() << part.name << " NULL with a length");
+    pllcfg_board b{sizeof b, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0};
+    b.*part.length = 3;
+    EXPECT_EQ(pllcfg_check_board(&b, PLLCFG_PLAN_BEST), PLLCFG_INVALID_ARGUMENT);
+    pllcfg_result r = solved("8.13", PLLCFG_PLAN_BEST);
+    EXPECT_EQ(pllcfg_solve_board("8.13", 4, PLLCFG_PLAN_BEST, &b, &r), PLLCFG_INVALID_ARGUMENT);
+    EXPECT_EQ(r.status, PLLCFG_NOT_SOLVED);
+    std::size_t count = 0;
+    EXPECT_EQ(pllcfg_trade_off("8.13", 4, &b, &r, 1, sizeof r, &count), PLLCFG_INVALID_ARGUMENT);
+  }
+}
+
 // Input 1 and output 2 through the API: the record's frequencies and output 2's divider,
 // the report's NC2_LS line and board line; and a board of 1.6's size, whose input 1 and
 // output 2 are never read, whatever lies past it.
