@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The README's two set-up lines in a minimal Debian 12 with nothing but the project's
-# sources, where they must do all the set-up themselves: as root, then as a user
+# sources, where they must do all the set-up themselves: as root what a root must do
+# (line 1, and line 2 up to its install step), then both whole as a user
 # without sudo. Called by .ci/run's fresh leg:
 #   fresh_debian.sh DIR ARCHIVE LINE1 LINE2
 # DIR is bootstrapped from ARCHIVE (a Debian mirror apt already uses); the caller
@@ -35,19 +36,28 @@ run_line() {
 }
 
 run_line 1 /src/pllcfg ""
-run_line 2 /src/pllcfg ""
 grep -q 'N32=53825' "$log/fresh-1-root.log" || { echo "line 1 printed no report"; exit 1; }
-grep -E 'tests passed' "$log/fresh-2-root.log"
-grep -qE '^100% tests passed, 0 tests failed out of [1-9]' "$log/fresh-2-root.log" ||
-  { echo "line 2 ran no test or failed"; exit 1; }
+# Line 2 as root up to its first "&&": what it installs on a system that has only what
+# line 1 installed. Its build and its tests as root are the normal leg's, on this same
+# Debian; here they run once, below, as a user without sudo, who can do less than root.
+install_step=${lines[1]%% && *}
+case $install_step in
+  *install-packages.sh*) ;;
+  *) echo "line 2 does not begin with the install step: $install_step"; exit 1 ;;
+esac
+echo "$install_step"
+chroot "$dir" /bin/sh -c "cd /src/pllcfg && $install_step" >"$log/fresh-2-install.log" 2>&1 ||
+  { tail -30 "$log/fresh-2-install.log"; exit 1; }
 
-# Everything is installed now: a user without sudo runs both lines in the same tree,
-# made theirs. Nothing is missing, so neither line asks for root; the build has nothing
-# left to do (a second build of the same sources by the same compiler proves nothing
-# more), and every test runs again as that user.
+# Everything is installed now: a user without sudo runs both lines, as they stand, in the
+# same tree, made theirs. Nothing is missing, so neither line asks for root; line 2
+# builds the tests and runs every one.
 chroot "$dir" /bin/sh -c 'useradd -m builder && chown -R builder /src/pllcfg'
 run_line 1 /src/pllcfg builder
 run_line 2 /src/pllcfg builder
 grep -E 'tests passed' "$log/fresh-2-builder.log"
+grep -qE '^100% tests passed, 0 tests failed out of [1-9]' "$log/fresh-2-builder.log" ||
+  { echo "line 2 ran no test or failed"; exit 1; }
 umount "$dir/proc"
-echo "both README lines passed in a minimal Debian 12, as root and as a plain user"
+echo "both README lines passed in a minimal Debian 12: line 1 and line 2's install as root," \
+  "both lines whole as a plain user"

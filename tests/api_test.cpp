@@ -411,7 +411,8 @@ TEST(Api, SolvesAFrequencyPlan) {
             "These are the register values for the Si5328:\r\n\r\n\rFreq=156.250000MHz "
             "fosc=5000.000000MHz f3=5.000000KHz LBW=0.200000KHz\r\n\rN1=32\r\n\rN1_HS=8\r\n\r"
             "NC1_LS=4\r\n\rNC2_LS=8\r\n\rN2=1000000\r\n\rN2_HS=4\r\n\rN2_LS=250000\r\n\r"
-            "N31=25000\r\n\rN32=22857\r\n\rRef=114.285MHz f3min=2KHz f3max=none In1=125MHz "
+            "N31=25000\r\n\rN32=22857\r\n\rRef=114.285MHz f3ref=5.000000KHz f3min=2KHz f3max=none "
+            "In1=125MHz "
             "Out2=78.125MHz\r\n");
 
   struct first_board {

@@ -356,7 +356,7 @@ TEST(ProgramJson, BestPlanOnABoard) {
        "These are the register values for the Si5328:\r\n\r\n\rFreq=8.130000MHz "
        "fosc=4878.000000MHz f3=10.000000KHz LBW=0.400000KHz\r\n\rN1=600\r\n\rN1_HS=6\r\n\r"
        "NC1_LS=100\r\n\rN2=487800\r\n\rN2_HS=4\r\n\rN2_LS=121950\r\n\rN31=813\r\n\rN32=2500"
-       "\r\n\rRef=25MHz f3min=2KHz f3max=none\r\n",
+       "\r\n\rRef=25MHz f3ref=10.000000KHz f3min=2KHz f3max=none\r\n",
        0},
       {{"--best", "--f3-min", "9000", "8.13"},
        nullptr,
@@ -395,7 +395,8 @@ TEST(ProgramJson, BestPlanOnABoard) {
        "These are the register values for the Si5328:\r\n\r\n\rFreq=156.250000MHz "
        "fosc=5000.000000MHz f3=5.000000KHz LBW=0.200000KHz\r\n\rN1=32\r\n\rN1_HS=8\r\n\r"
        "NC1_LS=4\r\n\rNC2_LS=8\r\n\rN2=1000000\r\n\rN2_HS=4\r\n\rN2_LS=250000\r\n\r"
-       "N31=25000\r\n\rN32=22857\r\n\rRef=114.285MHz f3min=2KHz f3max=none In1=125MHz "
+       "N31=25000\r\n\rN32=22857\r\n\rRef=114.285MHz f3ref=5.000000KHz f3min=2KHz f3max=none "
+       "In1=125MHz "
        "Out2=78.125MHz\r\n",
        0},
       {{"--json", "--best", "--in1", "19.44", "--out2", "77.76", "155.52"},
@@ -497,22 +498,26 @@ TEST(ProgramJson, TradeOff) {
                 std::string::npos);
       for (std::size_t k = 0; k < rows.size(); ++k) {
         const nlohmann::json& r = records[k];
-        char f3[32], f3_input2[32];
-        unsigned n1_hs, nc1_ls, n2_hs, n2_ls, n31, n32;
-        ASSERT_EQ(std::sscanf(rows[k].c_str(), "%31s %31s %*s %*s %u %u %u %u %u %u", f3, f3_input2,
-                              &n1_hs, &nc1_ls, &n2_hs, &n2_ls, &n31, &n32),
-                  8)
-            << rows[k];
+        // f3, input 2's f3, the error and LBW, then the dividers by name, NC2_LS among
+        // them where the board sets output 2.
+        std::istringstream row(rows[k]);
+        std::string f3, f3_input2, skipped;
+        row >> f3 >> f3_input2 >> skipped >> skipped;
+        std::vector<unsigned> dividers;
+        for (unsigned d; row >> d;) dividers.push_back(d);
+        const bool output2 = r.contains("output2_mhz");
+        const std::vector<unsigned> expected =
+            output2
+                ? std::vector<unsigned>{r["N1_HS"], r["NC1_LS"], r["output_low_speed_dividers"][1],
+                                        r["N2_HS"], r["N2_LS"],  r["N31"],
+                                        r["N32"]}
+                : std::vector<unsigned>{r["N1_HS"], r["NC1_LS"], r["N2_HS"],
+                                        r["N2_LS"], r["N31"],    r["N32"]};
+        EXPECT_EQ(dividers, expected) << rows[k];
         EXPECT_EQ(f3, six_decimals(r["f3_khz"])) << "set " << k;
         // Input 2's f3, reference / N32, in the window as input 1's is.
         const double reference = r.contains("reference_mhz") ? double{r["reference_mhz"]} : 114.285;
         EXPECT_EQ(f3_input2, six_decimals(1000 * reference / double{r["N32"]})) << "set " << k;
-        EXPECT_EQ(n1_hs, r["N1_HS"]) << "set " << k;
-        EXPECT_EQ(nc1_ls, r["NC1_LS"]) << "set " << k;
-        EXPECT_EQ(n2_hs, r["N2_HS"]) << "set " << k;
-        EXPECT_EQ(n2_ls, r["N2_LS"]) << "set " << k;
-        EXPECT_EQ(n31, r["N31"]) << "set " << k;
-        EXPECT_EQ(n32, r["N32"]) << "set " << k;
         if (k > 0) {
           EXPECT_LT(r["f3_khz"].get<double>(), records[k - 1]["f3_khz"].get<double>());
           EXPECT_LT(r["error_ppm"].get<double>(), records[k - 1]["error_ppm"].get<double>());

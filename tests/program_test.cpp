@@ -297,4 +297,37 @@ TEST(Program, BestPlanRefusals) {
             run_pllcfg({"--best", "8.13"}).out);
 }
 
+// A plan chosen on a board with no upper limit on f3 and an f3 above 2 MHz is flagged on
+// standard error, standard output and status as they were; at 2 MHz, with a maximum, or
+// without board options nothing is said.
+TEST(Program, AnUnlimitedHighF3IsFlagged) {
+  constexpr char FLAG[] =
+      " kHz and no upper limit was applied to it; give your phase detector's with --f3-max "
+      "KHZ\n";
+  static const struct {
+    std::vector<std::string> args;
+    std::string err;
+  } cases[] = {
+      {{"--best", "--in1", "25", "--ref", "25", "156.25"},
+       std::string("pllcfg: warning: f3 is 25000") + FLAG},
+      {{"--best", "--in1", "2.001", "--ref", "2.001", "2.001"},
+       std::string("pllcfg: warning: f3 is 2001") + FLAG},
+      // Input 2's f3 alone above: 2.0001 MHz / N32 = 1, input 1's 2 MHz / N31 = 1 not.
+      {{"--best", "--in1", "2", "--ref", "2.0001", "2"},
+       std::string("pllcfg: warning: f3 is 2000.1") + FLAG},
+      {{"--best", "--in1", "2", "--ref", "2", "2"}, ""},
+      {{"--best", "--in1", "25", "--ref", "25", "--f3-max", "30000", "156.25"}, ""},
+      {{"--best", "114.285"}, ""},  // f3 = 114,285 kHz on the default board, as it always was
+  };
+  for (const auto& c : cases) {
+    std::string words;
+    for (const std::string& a : c.args) words += " " + a;
+    SCOPED_TRACE(words);
+    const program_result r = run_pllcfg(c.args);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("N32="), std::string::npos);
+  }
+}
+
 }  // namespace

@@ -13,6 +13,7 @@
 #include "program/formatted.h"
 #include "program/json_lines.h"
 #include "text/exit_status.h"
+#include "text/f3_limit_warning.h"
 #include "text/messages.h"
 
 using pllcfg::EXIT_REPORT;
@@ -251,6 +252,10 @@ int text_form(int argc, const char* const* argv, int first, pllcfg_plan plan,
   pllcfg_solve_board(argv[first], std::strlen(argv[first]), plan, board, &result);
   const std::string warning = unread_warning(result);
   if (!warning.empty()) console_diagnose(warning);
+  char f3_warning[pllcfg::F3_LIMIT_WARNING_CAPACITY];
+  if (const std::size_t n = pllcfg::format_f3_limit_warning(result, f3_warning); n > 0) {
+    console_diagnose({f3_warning, n});
+  }
   console_write(formatted(pllcfg_format_report, result));
   return pllcfg_exit_status(result.status);
 }

@@ -140,10 +140,14 @@ std::size_t format_message(const pllcfg_result& r, char* out) {
   return length + copy(" MHz\n", out + length);
 }
 
-std::size_t format_board_line(const pllcfg_result& r, char* out) {
+std::size_t format_board_line(const pllcfg_result& r, bool with_input2_f3, char* out) {
   std::size_t length = copy("\n\rRef=", out);
   length += put_value(r.reference_mhz, out + length);
-  length += copy("MHz f3min=", out + length);
+  length += copy("MHz", out + length);
+  // Input 2's f3 beside its frequency: the window bounds it as it bounds the report's f3,
+  // input 1's. Six decimals, as the report prints f3.
+  if (with_input2_f3) length += format_text(" f3ref=%lfKHz", {r.input2_f3_khz}, out + length);
+  length += copy(" f3min=", out + length);
   length += put_value(r.f3_min_khz, out + length);
   length += copy("KHz f3max=", out + length);
   if (r.f3_max_khz > 0.0) {

@@ -30,9 +30,10 @@ std::size_t format_message(pllcfg_status status, double requested_mhz, char* out
 std::size_t format_message(const pllcfg_result& r, char* out);
 
 // The line that follows the report of a best plan on a board given (board_given), its
-// leading "\n\r" included and its line end not: "\n\rRef=25MHz f3min=2KHz f3max=none",
-// then " In1=125MHz" and " Out2=100MHz" where input 1 and output 2 are set.
-std::size_t format_board_line(const pllcfg_result& r, char* out);
+// leading "\n\r" included and its line end not: "\n\rRef=25MHz f3ref=5.000000KHz
+// f3min=2KHz f3max=none", then " In1=125MHz" and " Out2=100MHz" where input 1 and output
+// 2 are set. Input 2's f3 only `with_input2_f3`: the trade-off's head names no one set.
+std::size_t format_board_line(const pllcfg_result& r, bool with_input2_f3, char* out);
 
 // The message of a board's status, without its line end (as pllcfg_status_text gives
 // it); empty for any other status.

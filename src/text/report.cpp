@@ -27,7 +27,7 @@ std::size_t format_printed(const pllcfg_result& r, char* out) {
     return length + widen_line_ends({text, body}, out + length);
   }
   // The board's line after the report's last, before the report's closing line feed.
-  std::size_t with_board = body - 1 + format_board_line(r, text + body - 1);
+  std::size_t with_board = body - 1 + format_board_line(r, true, text + body - 1);
   text[with_board++] = '\n';
   return length + widen_line_ends({text, with_board}, out + length);
 }

@@ -17,8 +17,8 @@ inline constexpr std::size_t TABLE_TEXT_CAPACITY = 2 * MAX_FORMATTED_LENGTH;
 // board). CR LF line ends, as the report's.
 std::size_t format_trade_off_head(const pllcfg_result& first, std::size_t count, char* out);
 
-// One set's line: f3, input 2's error and LBW, then N1_HS, NC1_LS, N2_HS, N2_LS, N31 and
-// N32, each right-aligned under its name.
+// One set's line: f3, input 2's error and LBW, then N1_HS, NC1_LS, (NC2_LS where the
+// board sets output 2,) N2_HS, N2_LS, N31 and N32, each right-aligned under its name.
 std::size_t format_trade_off_line(const pllcfg_result& set, char* out);
 
 }  // namespace pllcfg

@@ -1,0 +1,31 @@
+#include "text/f3_limit_warning.h"
+
+#include <cstring>
+
+#include "text/decimal_format.h"
+
+namespace pllcfg {
+
+std::size_t format_f3_limit_warning(const pllcfg_result& r, char* out) {
+  // Without board options the default board's plans stay as they always printed, on
+  // standard error too; a board given with a maximum has its limit applied.
+  if (r.status != PLLCFG_OK || r.plan != PLLCFG_PLAN_BEST || r.board_given == 0 ||
+      r.f3_max_khz > 0.0) {
+    return 0;
+  }
+  const double f3 = r.f3_khz > r.input2_f3_khz ? r.f3_khz : r.input2_f3_khz;
+  if (!(f3 > F3_FLAGGED_ABOVE_KHZ)) return 0;
+  auto copy = [out](std::size_t at, const char* text) {
+    const std::size_t n = std::strlen(text);
+    std::memcpy(out + at, text, n);
+    return n;
+  };
+  std::size_t n = copy(0, "pllcfg: warning: f3 is ");
+  n += format_shortest(f3, true, out + n);
+  n += copy(n,
+            " kHz and no upper limit was applied to it; give your phase detector's with "
+            "--f3-max KHZ");
+  return n;
+}
+
+}  // namespace pllcfg
