@@ -227,7 +227,8 @@ def plan_texts(report):
             "f3 = %s kHz" % value("f3", "KHz"), "LBW = %s kHz" % value("LBW", "KHz"),
             value("fosc", "MHz") + " MHz",
             "%s \u00d7 %s = %s" % (value("N2_HS"), value("N2_LS"), value("N2")),
-            "%s \u00d7 %s = %s" % (value("N1_HS"), value("NC1_LS"), value("N1"))]
+            "%s \u00d7 %s = %s" % (value("N1_HS"), value("NC1_LS"), value("N1"))
+            + (", NC2_LS = " + value("NC2_LS") if output2 else "")]
 
 
 HARNESS = """<pre id="check-results"></pre>
@@ -356,6 +357,11 @@ def check_addresses(page, pllcfg, diagram, user_data_dir):
         if got != (status, expected, warning):
             sys.exit("%s: the page shows %r, the command line %r"
                      % (query, got, (status, expected, warning)))
+        # The contract's walk says that it ignores a board's fields, and only then.
+        board_fields = re.search(r"[?&](ref|f3min|f3max|in1|out2)=", query) is not None
+        said_ignored = "walk ignores the board's fields" in shown.text["status"]
+        if said_ignored != (plan == "contract" and board_fields):
+            sys.exit("%s: the status line reads %r" % (query, shown.text["status"]))
         drawn = [shown.text[i] for i in PLAN_IDS]
         if query == "?f=8.13" and drawn != diagram_texts(diagram):
             sys.exit("%s shows %r; %s shows %r" % (diagram, diagram_texts(diagram), query, drawn))
@@ -584,10 +590,10 @@ def check_narrow_screen(page, pllcfg, user_data_dir):
     if checked["address_after_switch"] != ["?f=8.13&plan=best", "?f=8.13"]:
         sys.exit("switching the plan leaves the address at %r" % checked["address_after_switch"])
     typed = [
-        ["?f=8.13&plan=best&ref=25", "found", "Ref=25MHz f3min=2KHz f3max=none", False],
+        ["?f=8.13&plan=best&ref=25", "found", "Ref=25MHz f3ref=10.000000KHz f3min=2KHz f3max=none", False],
         ["?f=8.13&plan=best&ref=25&f3min=9000", "unsolved",
          "No plan in this window for freq 8.13 MHz: f3 from 9000 kHz up, input 2 at 25 MHz", True],
-        ["?f=8.13&plan=best&ref=25", "found", "Ref=25MHz f3min=2KHz f3max=none", False],
+        ["?f=8.13&plan=best&ref=25", "found", "Ref=25MHz f3ref=10.000000KHz f3min=2KHz f3max=none", False],
     ]
     if checked["board"] != typed:
         sys.exit("typing the board gives %r, not %r" % (checked["board"], typed))
@@ -606,7 +612,9 @@ def check_narrow_screen(page, pllcfg, user_data_dir):
 # the span, one notation per axis.
 AXES_ADDRESSES = ["?f=155.52&plan=best&ref=25&f3min=100&f3max=400",
                   "?f=155.52&plan=best&ref=38.88&f3min=100&f3max=200",
-                  "?f=100&plan=best&ref=25&f3min=333&f3max=334", "?f=8.13&plan=best"]
+                  "?f=100&plan=best&ref=25&f3min=333&f3max=334", "?f=8.13&plan=best",
+                  # The lowest error just above 0.1 ppm: a tick of 0.1 beside the floor's 0.
+                  "?f=19.44&plan=best"]
 AXES_WIDTHS = [320, 375, 1280]
 AXES = """<!doctype html>
 <html><body><pre id="check-axes"></pre>
@@ -624,7 +632,8 @@ addresses.forEach(function (address) {
         return Array.prototype.map.call(svg.querySelectorAll('text.' + kind), function (t) {
           var r = t.getBoundingClientRect();
           return [t.textContent, r.left >= box.left - 0.5 && r.right <= box.right + 0.5 &&
-                                 r.top >= box.top - 0.5 && r.bottom <= box.bottom + 0.5];
+                                 r.top >= box.top - 0.5 && r.bottom <= box.bottom + 0.5,
+                  r.top, r.bottom];
         });
       }
       var every = Array.prototype.every.call(svg.querySelectorAll('text'), function (t) {
@@ -658,19 +667,24 @@ def check_axes(page, user_data_dir):
         sys.exit("the axes check drew %d plots" % len(checked))
     for plot in checked:
         where = "%s at %d px" % (plot["address"], plot["width"])
+        # The error axis' labels stacked apart, the floor's 0 too: none touches the next.
+        stacked = sorted(plot["y"], key=lambda label: label[2])
+        for upper, lower in zip(stacked, stacked[1:]):
+            if lower[2] - upper[3] < 2:
+                sys.exit("%s: the error labels %r and %r touch" % (where, upper[0], lower[0]))
         for axis in ("x", "y"):
-            numbered = [label for label, _ in plot[axis] if label != "0"]
+            numbered = [label for label, *_ in plot[axis] if label != "0"]
             if len(numbered) < 2:
                 sys.exit("%s: the %s axis has the numbered ticks %r" % (where, axis, numbered))
             if len({"e" in label for label in numbered}) != 1:
                 sys.exit("%s: the %s axis mixes notations: %r" % (where, axis, numbered))
-            outside = [label for label, inside in plot[axis] if not inside]
+            outside = [label for label, inside, *_ in plot[axis] if not inside]
             if outside:
                 sys.exit("%s: the %s axis' labels %r leave the plot" % (where, axis, outside))
         if not plot["all_inside"]:
             sys.exit("%s: a text of the plot leaves its box" % where)
     print("the trade-off's axes at %s px: at least two numbered ticks each, one notation, "
-          "every label inside the plot, on %d addresses"
+          "every label inside the plot, the error labels apart, on %d addresses"
           % (", ".join(map(str, AXES_WIDTHS)), len(AXES_ADDRESSES)))
 
 

@@ -274,10 +274,17 @@ static PyObject* check_board(PyObject* self, PyObject* args) {
   int failed;
   const pllcfg_board* given = given_board(parts, &board, &failed);
   if (failed) return NULL;
-  const pllcfg_status status =
-      pllcfg_check_board(given, best ? PLLCFG_PLAN_BEST : PLLCFG_PLAN_CONTRACT);
-  if (status == PLLCFG_OK) Py_RETURN_NONE;
-  return PyUnicode_FromString(pllcfg_status_text(status));
+  const pllcfg_plan plan = best ? PLLCFG_PLAN_BEST : PLLCFG_PLAN_CONTRACT;
+  if (pllcfg_check_board(given, plan) == PLLCFG_OK) Py_RETURN_NONE;
+  /* The program's message, naming the value and its fault; the value is shown escaped,
+   * so the text is ASCII, and it fits: the rule and a value of 40 bytes at most. */
+  char message[1024];
+  size_t length = 0;
+  if (pllcfg_format_board_error(given, plan, message, sizeof message, &length) != PLLCFG_OK) {
+    PyErr_SetString(PyExc_RuntimeError, "pllcfg_format_board_error failed");
+    return NULL;
+  }
+  return PyUnicode_FromStringAndSize(message, (Py_ssize_t)length);
 }
 
 static PyObject* solve(PyObject* self, PyObject* args) {

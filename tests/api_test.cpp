@@ -392,6 +392,45 @@ TEST(Api, ARecordTooSmallOrAHalfSetPartIsRefused) {
   }
 }
 
+// A board refused is named as the program names it: the option, the value as given and
+// what is wrong with it, then the rule; the statuses that name no value, their text.
+TEST(Api, ABoardRefusedNamesItsValue) {
+  auto message = [](const pllcfg_board* b, pllcfg_plan plan) {
+    char text[512];
+    std::size_t length = 0;
+    EXPECT_EQ(pllcfg_format_board_error(b, plan, text, sizeof text, &length), PLLCFG_OK);
+    return std::string(text, length);
+  };
+  const pllcfg_board unit{sizeof unit, nullptr,     0, nullptr, 0, nullptr,
+                          0,           "156.25MHz", 9, nullptr, 0};
+  EXPECT_EQ(message(&unit, PLLCFG_PLAN_BEST),
+            "error in option --in1 - \"156.25MHz\" has a unit after the number: "
+            "input 1's frequency is a plain decimal number of MHz from 0.008 to 808, of at most "
+            "19 digits");
+  const pllcfg_board empty_window{
+      sizeof empty_window, nullptr, 0, "3", 1, "2.5", 3, nullptr, 0, nullptr, 0};
+  EXPECT_EQ(message(&empty_window, PLLCFG_PLAN_BEST), pllcfg_status_text(PLLCFG_EMPTY_WINDOW));
+  const pllcfg_board taken{sizeof taken, "25", 2, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0};
+  EXPECT_EQ(message(&taken, PLLCFG_PLAN_BEST), "");
+  EXPECT_EQ(message(nullptr, PLLCFG_PLAN_CONTRACT), "");
+  EXPECT_EQ(message(&taken, PLLCFG_PLAN_CONTRACT), pllcfg_status_text(PLLCFG_BOARD_WITHOUT_BEST));
+  // Delivered as the formatting calls deliver: the length asked for, nothing past the room.
+  std::size_t length = 0;
+  EXPECT_EQ(pllcfg_format_board_error(&unit, PLLCFG_PLAN_BEST, nullptr, 0, &length),
+            PLLCFG_BUFFER_TOO_SMALL);
+  EXPECT_EQ(length, message(&unit, PLLCFG_PLAN_BEST).size());
+  char small[8];
+  EXPECT_EQ(pllcfg_format_board_error(&unit, PLLCFG_PLAN_BEST, small, sizeof small, &length),
+            PLLCFG_BUFFER_TOO_SMALL);
+  EXPECT_STREQ(small, "");
+  const pllcfg_board half{sizeof half, nullptr, 3, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0};
+  EXPECT_EQ(pllcfg_format_board_error(&half, PLLCFG_PLAN_BEST, small, sizeof small, &length),
+            PLLCFG_INVALID_ARGUMENT);
+  EXPECT_EQ(
+      pllcfg_format_board_error(&unit, static_cast<pllcfg_plan>(7), small, sizeof small, &length),
+      PLLCFG_INVALID_ARGUMENT);
+}
+
 // Input 1 and output 2 through the API: the record's frequencies and output 2's divider,
 // the report's NC2_LS line and board line; and a board of 1.6's size, whose input 1 and
 // output 2 are never read, whatever lies past it.

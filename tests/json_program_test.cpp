@@ -129,27 +129,41 @@ TEST(ProgramJson, StandardInputAsAFilter) {
 
 // The board options' refusals, as standard error shows them.
 #define BOARD_REFUSAL(message) "pllcfg: " message "\nTry 'pllcfg --help' for more information.\n"
-constexpr const char* BAD_REFERENCE = BOARD_REFUSAL(
-    "error in option --ref - input 2's frequency is a plain decimal number of MHz from 0.008 "
-    "to 808, of at most 19 digits");
-constexpr const char* BAD_F3_MIN = BOARD_REFUSAL(
-    "error in option --f3-min - the lowest f3 is a plain decimal number of kHz from 2 to "
-    "1000000000, of at most 19 digits");
-constexpr const char* BAD_F3_MAX = BOARD_REFUSAL(
-    "error in option --f3-max - the highest f3 is a plain decimal number of kHz up to "
-    "1000000000, of at most 19 digits");
+// A value refused: the option, the value as given and what is wrong with it, then the
+// rule the option's value follows.
+std::string value_refused(std::string_view option, std::string_view value, std::string_view fault) {
+  static const struct {
+    std::string_view option, rule;
+  } rules[] = {
+      {"--ref",
+       "input 2's frequency is a plain decimal number of MHz from 0.008 to 808, of at most 19 "
+       "digits"},
+      {"--f3-min",
+       "the lowest f3 is a plain decimal number of kHz from 2 to 1000000000, of at most 19 "
+       "digits"},
+      {"--f3-max",
+       "the highest f3 is a plain decimal number of kHz up to 1000000000, of at most 19 digits"},
+      {"--in1",
+       "input 1's frequency is a plain decimal number of MHz from 0.008 to 808, of at most 19 "
+       "digits"},
+      {"--out2",
+       "output 2's frequency is a plain decimal number of MHz from 0.008 to 808, of at most 19 "
+       "digits"},
+  };
+  for (const auto& r : rules) {
+    if (r.option != option) continue;
+    return "pllcfg: error in option " + std::string(option) + " - \"" + std::string(value) + "\" " +
+           std::string(fault) + ": " + std::string(r.rule) +
+           "\nTry 'pllcfg --help' for more information.\n";
+  }
+  return "no such option";
+}
 constexpr const char* EMPTY_WINDOW = BOARD_REFUSAL(
     "error in options - the f3 window is empty: its lowest f3 (--f3-min, 2 kHz by default) is "
     "above --f3-max");
 constexpr const char* BOARD_WITHOUT_BEST = BOARD_REFUSAL(
     "error in options - --ref, --f3-min and --f3-max need --best: the register contract is "
     "for input 2 at 114.285 MHz, f3 from 2 kHz");
-constexpr const char* BAD_INPUT1 = BOARD_REFUSAL(
-    "error in option --in1 - input 1's frequency is a plain decimal number of MHz from 0.008 "
-    "to 808, of at most 19 digits");
-constexpr const char* BAD_OUTPUT2 = BOARD_REFUSAL(
-    "error in option --out2 - output 2's frequency is a plain decimal number of MHz from 0.008 "
-    "to 808, of at most 19 digits");
 constexpr const char* FREQUENCY_PLAN_WITHOUT_BEST = BOARD_REFUSAL(
     "error in options - --in1 and --out2 need --best: the register contract runs input 1 and "
     "every output at the frequency asked for");
@@ -158,7 +172,7 @@ TEST(ProgramJson, HelpVersionAndRefusedOptions) {
   static const struct {
     std::vector<std::string> args;
     const char* out_starts;  // nullptr: nothing on standard output
-    const char* err;
+    std::string err;
     int status;
   } cases[] = {
       {{"--help"}, "Usage: pllcfg [--best [--trade-off] [BOARD]] FREQUENCY\n", "", 0},
@@ -192,17 +206,41 @@ TEST(ProgramJson, HelpVersionAndRefusedOptions) {
        "pllcfg: unknown option '--json=8.13'\nTry 'pllcfg --help' for more information.\n",
        2},
       // The board's options: each misuse refused before any frequency, in every form.
-      {{"--best", "--ref", "abc", "8.13"}, nullptr, BAD_REFERENCE, 2},
-      {{"--best", "--ref", "25MHz", "8.13"}, nullptr, BAD_REFERENCE, 2},
-      {{"--best", "--ref", "", "8.13"}, nullptr, BAD_REFERENCE, 2},
-      {{"--best", "--ref=0", "8.13"}, nullptr, BAD_REFERENCE, 2},
-      {{"--json", "--best", "--ref", "900", "8.13"}, nullptr, BAD_REFERENCE, 2},
-      {{"--best", "--ref", "+25", "8.13"}, nullptr, BAD_REFERENCE, 2},
-      {{"--best", "--ref", "1e1", "8.13"}, nullptr, BAD_REFERENCE, 2},
-      {{"--best", "--ref", "25.00000000000000000001", "8.13"}, nullptr, BAD_REFERENCE, 2},
-      {{"--best", "--f3-min", "1.5", "8.13"}, nullptr, BAD_F3_MIN, 2},
-      {{"--best", "--f3-min", "1000000000.1", "8.13"}, nullptr, BAD_F3_MIN, 2},
-      {{"--best", "--f3-max", "x", "8.13"}, nullptr, BAD_F3_MAX, 2},
+      {{"--best", "--ref", "abc", "8.13"},
+       nullptr,
+       value_refused("--ref", "abc", "is not a number"),
+       2},
+      {{"--best", "--ref", "25MHz", "8.13"},
+       nullptr,
+       value_refused("--ref", "25MHz", "has a unit after the number"),
+       2},
+      {{"--best", "--ref", "", "8.13"}, nullptr, value_refused("--ref", "", "is empty"), 2},
+      {{"--best", "--ref=0", "8.13"}, nullptr, value_refused("--ref", "0", "is out of range"), 2},
+      {{"--json", "--best", "--ref", "900", "8.13"},
+       nullptr,
+       value_refused("--ref", "900", "is out of range"),
+       2},
+      {{"--best", "--ref", "+25", "8.13"}, nullptr, value_refused("--ref", "+25", "has a sign"), 2},
+      {{"--best", "--ref", "1e1", "8.13"},
+       nullptr,
+       value_refused("--ref", "1e1", "has an exponent"),
+       2},
+      {{"--best", "--ref", "25.00000000000000000001", "8.13"},
+       nullptr,
+       value_refused("--ref", "25.00000000000000000001", "has more than 19 significant digits"),
+       2},
+      {{"--best", "--f3-min", "1.5", "8.13"},
+       nullptr,
+       value_refused("--f3-min", "1.5", "is out of range"),
+       2},
+      {{"--best", "--f3-min", "1000000000.1", "8.13"},
+       nullptr,
+       value_refused("--f3-min", "1000000000.1", "is out of range"),
+       2},
+      {{"--best", "--f3-max", "x", "8.13"},
+       nullptr,
+       value_refused("--f3-max", "x", "is not a number"),
+       2},
       {{"--best", "--f3-min", "200", "--f3-max", "100", "8.13"}, nullptr, EMPTY_WINDOW, 2},
       {{"--best", "--f3-max", "1.9", "8.13"}, nullptr, EMPTY_WINDOW, 2},
       {{"--best", "--ref", "25", "--ref", "25", "8.13"},
@@ -215,10 +253,55 @@ TEST(ProgramJson, HelpVersionAndRefusedOptions) {
        2},
       {{"--ref", "25", "8.13"}, nullptr, BOARD_WITHOUT_BEST, 2},
       {{"--json", "--f3-min", "100"}, nullptr, BOARD_WITHOUT_BEST, 2},
-      {{"--best", "--in1", "abc", "156.25"}, nullptr, BAD_INPUT1, 2},
-      {{"--best", "--in1", "0.0079", "156.25"}, nullptr, BAD_INPUT1, 2},
-      {{"--json", "--best", "--out2=808.1", "156.25"}, nullptr, BAD_OUTPUT2, 2},
-      {{"--best", "--out2", "1e2", "156.25"}, nullptr, BAD_OUTPUT2, 2},
+      {{"--best", "--in1", "abc", "156.25"},
+       nullptr,
+       value_refused("--in1", "abc", "is not a number"),
+       2},
+      {{"--best", "--in1", "156.25MHz", "156.25"},
+       nullptr,
+       value_refused("--in1", "156.25MHz", "has a unit after the number"),
+       2},
+      {{"--best", "--in1", " 25", "156.25"},
+       nullptr,
+       value_refused("--in1", " 25", "begins with a blank"),
+       2},
+      {{"--best", "--in1", "25 ", "156.25"},
+       nullptr,
+       value_refused("--in1", "25 ", "ends with a blank"),
+       2},
+      {{"--best", "--in1", "8,13", "156.25"},
+       nullptr,
+       value_refused("--in1", "8,13", "is not a plain decimal number"),
+       2},
+      {{"--best", "--in1", "0", "156.25"},
+       nullptr,
+       value_refused("--in1", "0", "is out of range"),
+       2},
+      {{"--best", "--in1", std::string(30, '1'), "156.25"},
+       nullptr,
+       value_refused("--in1", std::string(30, '1'), "has more than 19 significant digits"),
+       2},
+      // Shown escaped and cut, as the unread warning shows text.
+      {{"--best", "--in1", "\"" + std::string(50, 'x'), "156.25"},
+       nullptr,
+       value_refused("--in1", "\\\"" + std::string(39, 'x') + "...", "is not a number"),
+       2},
+      {{"--best", "--in1", "0.0079", "156.25"},
+       nullptr,
+       value_refused("--in1", "0.0079", "is out of range"),
+       2},
+      {{"--json", "--best", "--out2=808.1", "156.25"},
+       nullptr,
+       value_refused("--out2", "808.1", "is out of range"),
+       2},
+      {{"--best", "--out2", "1e2", "156.25"},
+       nullptr,
+       value_refused("--out2", "1e2", "has an exponent"),
+       2},
+      {{"--best", "--out2", "-5", "156.25"},
+       nullptr,
+       value_refused("--out2", "-5", "is negative"),
+       2},
       {{"--best", "--in1", "25", "--in1", "25", "8.13"},
        nullptr,
        "pllcfg: option '--in1' given twice\nTry 'pllcfg --help' for more information.\n",

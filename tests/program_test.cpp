@@ -318,6 +318,15 @@ TEST(Program, AnUnlimitedHighF3IsFlagged) {
       {{"--best", "--in1", "2", "--ref", "2", "2"}, ""},
       {{"--best", "--in1", "25", "--ref", "25", "--f3-max", "30000", "156.25"}, ""},
       {{"--best", "114.285"}, ""},  // f3 = 114,285 kHz on the default board, as it always was
+      // After the warning for text left unread; for the trade-off, of its last set, the
+      // best plan's, not of its first at the highest f3.
+      {{"--best", "--in1", "25", "--ref", "25", "156.25x"},
+       std::string("pllcfg: warning: read \"156.25x\" as 156.25 MHz; \"x\" was not read\n"
+                   "pllcfg: warning: f3 is 25000") +
+           FLAG},
+      {{"--best", "--trade-off", "--in1", "25", "--ref", "25", "156.25"},
+       std::string("pllcfg: warning: f3 is 25000") + FLAG},
+      {{"--best", "--trade-off", "--ref", "25", "8.13"}, ""},  // 8130 kHz first, 10 kHz last
   };
   for (const auto& c : cases) {
     std::string words;
@@ -326,7 +335,7 @@ TEST(Program, AnUnlimitedHighF3IsFlagged) {
     const program_result r = run_pllcfg(c.args);
     EXPECT_EQ(r.err, c.err);
     EXPECT_EQ(r.status, 0);
-    EXPECT_NE(r.out.find("N32="), std::string::npos);
+    EXPECT_NE(r.out.find("N32"), std::string::npos);
   }
 }
 

@@ -29,8 +29,8 @@
  * program linked against a shared library may find newer than the header it was built
  * with. The major version is the shared library's soname: libpllcfg.so.1. */
 #define PLLCFG_VERSION_MAJOR 1
-#define PLLCFG_VERSION_MINOR 9
-#define PLLCFG_VERSION_PATCH 1
+#define PLLCFG_VERSION_MINOR 10
+#define PLLCFG_VERSION_PATCH 0
 #define PLLCFG_VERSION_NUMBER \
   (PLLCFG_VERSION_MAJOR * 10000 + PLLCFG_VERSION_MINOR * 100 + PLLCFG_VERSION_PATCH)
 #define PLLCFG_STRINGIFY_(x) #x
@@ -218,7 +218,7 @@ static inline void pllcfg_result_init(pllcfg_result* result) {
   result->status = PLLCFG_NOT_SOLVED;
 }
 
-/* The library's version, as PLLCFG_VERSION_NUMBER (10901 for 1.9.1) and as text. */
+/* The library's version, as PLLCFG_VERSION_NUMBER (11000 for 1.10.0) and as text. */
 PLLCFG_API unsigned pllcfg_version_number(void);
 PLLCFG_API const char* pllcfg_version_string(void);
 
@@ -300,11 +300,26 @@ PLLCFG_API pllcfg_status pllcfg_format_json(const pllcfg_result* result, char* b
 
 /* Since 1.7: the warning the program prints on standard error, without its line end,
  * when text after the number was not read, escaped and cut so that any bytes make one
- * short line: pllcfg: warning: read "8,13" as 8 MHz; ",13" was not read. An empty text
- * when the number took the whole text but blanks, or when no number was read. Filled
- * and returned as the formatting calls above do. */
+ * short line: pllcfg: warning: read "8,13" as 8 MHz; ",13" was not read. Since 1.10,
+ * after it on a line of its own (a "\n" between them), the warning for a best plan on a
+ * board given without an f3 maximum whose f3, input 1's or input 2's, lies above 2 MHz:
+ * pllcfg: warning: f3 is 25000 kHz and no upper limit was applied to it; give your
+ * phase detector's with --f3-max KHZ. An empty text when neither applies. Filled and
+ * returned as the formatting calls above do. */
 PLLCFG_API pllcfg_status pllcfg_format_warning(const pllcfg_result* result, char* buffer,
                                                size_t capacity, size_t* length);
+
+/* Since 1.10: the message the program prints on standard error, after "pllcfg: " and
+ * without its line end, for `board` refused for `plan`: for a value refused, the
+ * option, the value as given (escaped and cut as the warning's parts are) and what is
+ * wrong with it, then the rule (its pllcfg_status_text past the option):
+ *   error in option --in1 - "156.25MHz" has a unit after the number: input 1's frequency
+ *   is a plain decimal number of MHz from 0.008 to 808, of at most 19 digits
+ * and for the other refusals their pllcfg_status_text. An empty text for a board taken
+ * (NULL too). PLLCFG_INVALID_ARGUMENT where pllcfg_check_board returns it; otherwise
+ * filled and returned as the formatting calls above do. */
+PLLCFG_API pllcfg_status pllcfg_format_board_error(const pllcfg_board* board, pllcfg_plan plan,
+                                                   char* buffer, size_t capacity, size_t* length);
 
 #ifdef __cplusplus
 }

@@ -18,6 +18,7 @@ import dataclasses
 import decimal
 import json
 import os
+import re
 import warnings
 from typing import Any, Iterable, List, Literal, Optional, Tuple, Union, overload
 
@@ -35,6 +36,7 @@ __version__: str = _native.version
 __all__ = [
     "BoardError",
     "Error",
+    "F3LimitWarning",
     "Frequency",
     "FrequencyError",
     "NoSolutionError",
@@ -96,6 +98,12 @@ class BoardError(Error, ValueError):
 
 class UnreadTextWarning(UserWarning):
     """Text after the number was not read; the program's warning names it."""
+
+
+class F3LimitWarning(UserWarning):
+    """A best plan on a board given without ``f3_max_khz`` took an f3, input 1's or
+    input 2's, above 2 MHz: pllcfg knows only the chip's 2 kHz floor, and the upper limit
+    of the board's phase detector is the caller's to give."""
 
 
 @dataclasses.dataclass(frozen=True)
@@ -232,8 +240,30 @@ def _board_of(plan: Plan, reference: Optional[Frequency], f3_min_khz: Optional[F
                   for name, part in parts.items())
     refused = _native.check_board(board, _is_best(plan))
     if refused is not None:
-        raise BoardError({"argument": "", "status": 2, "error": refused}, "")
+        raise BoardError({"argument": "", "status": 2, "error": _in_callers_terms(refused)}, "")
     return board
+
+
+# The program's options, as a caller of this package names them.
+_ARGUMENT_OF_OPTION = {"--ref": "reference", "--f3-min": "f3_min_khz",
+                       "--f3-max": "f3_max_khz", "--in1": "input1", "--out2": "output2",
+                       "--best": 'plan="best"'}
+
+
+def _in_callers_terms(message: str) -> str:
+    """The program's message for a board refused, in the names this package's caller
+    wrote: input1 for --in1, plan="best" for --best. The value as given, between the
+    message's first and last quotes, stays as it is."""
+    def named(text: str) -> str:
+        text = text.replace("error in options - ", "error in arguments - ")
+        text = text.replace("error in option --", "error in argument --")
+        return re.sub(r"--[a-z0-9-]+",
+                      lambda option: _ARGUMENT_OF_OPTION.get(option.group(0), option.group(0)),
+                      text)
+    first, last = message.find('"'), message.rfind('"')
+    if first == last:
+        return named(message)
+    return named(message[:first]) + message[first:last + 1] + named(message[last + 1:])
 
 
 # The native half makes Records itself, past the frozen dataclass's __init__ (which sets
@@ -248,8 +278,10 @@ def _record_of(solved: Any) -> Record:
     exit_status, report, line, warning, record = solved
     if record is None:
         raise (NoSolutionError if exit_status == 1 else FrequencyError)(json.loads(line), report)
-    if warning:
-        warnings.warn(warning, UnreadTextWarning, stacklevel=3)
+    # The program's warnings, one a line: text left unread, an f3 with no upper limit.
+    for said in warning.split("\n") if warning else ():
+        unread = said.startswith("pllcfg: warning: read ")
+        warnings.warn(said, UnreadTextWarning if unread else F3LimitWarning, stacklevel=3)
     return record
 
 
@@ -362,6 +394,8 @@ def trade_off(frequency: Frequency, *, reference: Optional[Frequency] = None,
     """
     board = _board_of("best", reference, f3_min_khz, f3_max_khz, input1, output2)
     solved = _native.trade_off(_text_of(frequency), board)
-    # Text left unread is one warning for the frequency, not one per set.
-    return [_record_of(one if k == 0 or type(one) is Record else one[4])
+    # Text left unread is one warning for the frequency, not one per set, and an f3 with
+    # no upper limit is the best plan's: both from the last set, the best plan's.
+    last = len(solved) - 1
+    return [_record_of(one if k == last or type(one) is Record else one[4])
             for k, one in enumerate(solved)]

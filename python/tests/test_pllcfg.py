@@ -98,6 +98,7 @@ def test_records_on_a_board_are_the_programs(program, board):
     assert len(lines) == len(ARGUMENTS)
     with warnings.catch_warnings():
         warnings.simplefilter("ignore", pllcfg.UnreadTextWarning)
+        warnings.simplefilter("ignore", pllcfg.F3LimitWarning)
         many = pllcfg.solve_many(ARGUMENTS, "best", errors="return", **board)
     for argument, line, result in zip(ARGUMENTS, lines, many):
         assert result.as_dict() == json.loads(line), argument
@@ -119,12 +120,38 @@ def test_a_board_refused_raises_the_programs_message(program, board):
         pllcfg.solve("8.13", plan="best", **board)
     assert run.returncode == caught.value.status == 2
     assert run.stdout == ""
-    assert run.stderr.startswith("pllcfg: " + caught.value.message + "\n")
+    # The program's message in the names the caller wrote: mapped back, the program's.
+    message = caught.value.message
+    back = message.replace("error in argument", "error in option")
+    back = back.replace('plan="best"', "--best")
+    for name, option in BOARD_OPTIONS.items():
+        back = re.sub(rf"\b{name}\b", option, back)
+    assert run.stderr.split("\n")[0] == "pllcfg: " + back
+    assert "--" not in re.sub(r'"[^ ]*"', "", message)
+
+
+@pytest.mark.parametrize("board, message", [
+    ({"input1": "156.25MHz"}, 'error in argument input1 - "156.25MHz" has a unit after the '
+     "number: input 1's frequency is a plain decimal number of MHz from 0.008 to 808, of at "
+     "most 19 digits"),
+    ({"reference": "--ref"}, 'error in argument reference - "--ref" is not a number: '
+     "input 2's frequency is a plain decimal number of MHz from 0.008 to 808, of at most 19 "
+     "digits"),
+])
+def test_a_board_refused_names_the_callers_argument_and_value(board, message):
+    with pytest.raises(pllcfg.BoardError) as caught:
+        pllcfg.solve("8.13", plan="best", **board)
+    assert caught.value.message == message
+    with pytest.raises(pllcfg.BoardError) as caught:
+        pllcfg.solve("8.13", input1=25)
+    assert caught.value.message == ('error in arguments - input1 and output2 need plan="best": '
+                                    "the register contract runs input 1 and every output at "
+                                    "the frequency asked for")
     # The board is the sweep's: refused whatever errors says, and for the contract too.
     with pytest.raises(pllcfg.BoardError):
         pllcfg.solve_many(["8.13"], "best", errors="return", **board)
     for part in ({"reference": 25}, {"input1": 25}, {"output2": 25}):
-        with pytest.raises(pllcfg.BoardError, match="need --best"):
+        with pytest.raises(pllcfg.BoardError, match='need plan="best"'):
             pllcfg.solve("8.13", **part)
 
 
@@ -145,7 +172,8 @@ def test_trade_off_is_the_programs(program, board):
         assert run.returncode == 0
         assert [record.json.encode() for record in sets] == lines, argument
         # One warning for the frequency's unread text, not one per set.
-        assert len(warned) == (1 if " " in argument else 0)
+        unread = [w for w in warned if w.category is pllcfg.UnreadTextWarning]
+        assert len(unread) == (1 if " " in argument else 0)
         with warnings.catch_warnings():
             warnings.simplefilter("ignore", pllcfg.UnreadTextWarning)
             assert sets[-1] == pllcfg.solve(argument, "best", **board)
@@ -317,3 +345,17 @@ def test_the_description_example_prints_what_it_shows():
     run = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True,
                          check=True)
     assert run.stdout == output
+
+
+def test_an_unlimited_high_f3_warns_as_the_program_does(program):
+    board = {"input1": 25, "reference": 25}
+    run = subprocess.run([program, "--best", *board_words(board), "156.25"],
+                         capture_output=True, check=False, text=True)
+    with pytest.warns(pllcfg.F3LimitWarning) as caught:
+        pllcfg.solve("156.25", plan="best", **board)
+    assert [str(w.message) + "\n" for w in caught] == [run.stderr]
+    # The trade-off warns of its best plan's f3 alone; with a maximum, nothing is said.
+    with warnings.catch_warnings():
+        warnings.simplefilter("error")
+        pllcfg.trade_off("8.13", reference=25)
+        pllcfg.solve("156.25", plan="best", f3_max_khz=30000, **board)

@@ -13,9 +13,12 @@
 #include "calculation/frequency_check.h"
 #include "calculation/search_setup.h"
 #include "calculation/text_part.h"
+#include "text/board_error.h"
+#include "text/f3_limit_warning.h"
 #include "text/json_record.h"
 #include "text/messages.h"
 #include "text/report.h"
+#include "text/shown_bytes.h"
 #include "text/unread_warning.h"
 
 namespace {
@@ -195,6 +198,21 @@ pllcfg_status format_bounded(const pllcfg_result* result, char* buffer, std::siz
   const std::size_t size = format(r, text);
   return deliver(
       size, [&](char* out) { std::memcpy(out, text, size); }, buffer, capacity, length);
+}
+
+// The program's warnings for a record, one a line, in the order it prints them: text
+// left unread, then an f3 chosen with no upper limit. Both fit WARNING_CAPACITY.
+std::size_t format_warnings(const pllcfg_result& r, char* out) {
+  static_assert(F3_LIMIT_WARNING_CAPACITY < WARNING_CAPACITY - 4 * SHOWN_CAPACITY - 64,
+                "room for both warnings");
+  std::size_t n = format_unread_warning(r, out);
+  char f3[F3_LIMIT_WARNING_CAPACITY];
+  if (const std::size_t m = format_f3_limit_warning(r, f3); m > 0) {
+    if (n > 0) out[n++] = '\n';
+    std::memcpy(out + n, f3, m);
+    n += m;
+  }
+  return n;
 }
 
 // The board a call was given, read as far as its size reaches (the defaults for NULL);
@@ -454,7 +472,20 @@ pllcfg_status pllcfg_format_json(const pllcfg_result* result, char* buffer, size
 
 pllcfg_status pllcfg_format_warning(const pllcfg_result* result, char* buffer, size_t capacity,
                                     size_t* length) {
-  return format_bounded<WARNING_CAPACITY>(result, buffer, capacity, length, format_unread_warning);
+  return format_bounded<WARNING_CAPACITY>(result, buffer, capacity, length, format_warnings);
+}
+
+pllcfg_status pllcfg_format_board_error(const pllcfg_board* board, pllcfg_plan plan, char* buffer,
+                                        size_t capacity, size_t* length) {
+  pllcfg_board b;
+  if (!known_plan(plan) || !board_given(board, b) || (buffer == nullptr && capacity != 0)) {
+    return PLLCFG_INVALID_ARGUMENT;
+  }
+  const pllcfg_status status = check_board(b, plan).status;
+  char text[BOARD_ERROR_CAPACITY];
+  const std::size_t size = status == PLLCFG_OK ? 0 : format_board_error(b, status, text);
+  return deliver(
+      size, [&](char* out) { std::memcpy(out, text, size); }, buffer, capacity, length);
 }
 
 }  // extern "C"

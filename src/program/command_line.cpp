@@ -13,7 +13,6 @@
 #include "program/formatted.h"
 #include "program/json_lines.h"
 #include "text/exit_status.h"
-#include "text/f3_limit_warning.h"
 #include "text/messages.h"
 
 using pllcfg::EXIT_REPORT;
@@ -242,7 +241,8 @@ int text_form(int argc, const char* const* argv, int first, pllcfg_plan plan,
   if (trade_off) {
     const std::vector<pllcfg_result> sets =
         trade_off_records(argv[first], std::strlen(argv[first]), board);
-    const std::string warning = unread_warning(sets[0]);
+    // Every set shares the text read; the last is the best plan's, whose f3 --best warns of.
+    const std::string warning = program_warnings(sets.back());
     if (!warning.empty()) console_diagnose(warning);
     print_trade_off(sets, console_write);
     return pllcfg_exit_status(sets[0].status);
@@ -250,12 +250,8 @@ int text_form(int argc, const char* const* argv, int first, pllcfg_plan plan,
   pllcfg_result result;
   pllcfg_result_init(&result);
   pllcfg_solve_board(argv[first], std::strlen(argv[first]), plan, board, &result);
-  const std::string warning = unread_warning(result);
+  const std::string warning = program_warnings(result);
   if (!warning.empty()) console_diagnose(warning);
-  char f3_warning[pllcfg::F3_LIMIT_WARNING_CAPACITY];
-  if (const std::size_t n = pllcfg::format_f3_limit_warning(result, f3_warning); n > 0) {
-    console_diagnose({f3_warning, n});
-  }
   console_write(formatted(pllcfg_format_report, result));
   return pllcfg_exit_status(result.status);
 }
@@ -282,7 +278,7 @@ int option_form(int argc, const char* const* argv) {
   // The board is judged once, before any frequency: a refusal is the whole run's.
   const pllcfg_status board_status = pllcfg_check_board(&o.board, plan);
   std::string refusal = o.error;
-  if (refusal.empty() && board_status != PLLCFG_OK) refusal = pllcfg_status_text(board_status);
+  if (refusal.empty() && board_status != PLLCFG_OK) refusal = board_error(&o.board, plan);
   if (refusal.empty() && o.trade_off && !o.best) refusal = TRADE_OFF_WITHOUT_BEST;
   if (!refusal.empty()) {
     console_diagnose("pllcfg: " + refusal + "\nTry 'pllcfg --help' for more information.");

@@ -15,7 +15,14 @@ std::string formatted(format_call format, const pllcfg_result& result) {
   return std::string(longer.data(), length);
 }
 
-std::string unread_warning(const pllcfg_result& r) { return formatted(pllcfg_format_warning, r); }
+std::string program_warnings(const pllcfg_result& r) { return formatted(pllcfg_format_warning, r); }
+
+std::string board_error(const pllcfg_board* board, pllcfg_plan plan) {
+  char text[1024];
+  std::size_t length = 0;
+  if (pllcfg_format_board_error(board, plan, text, sizeof text, &length) != PLLCFG_OK) return {};
+  return std::string(text, length);
+}
 
 program_texts program_texts_for(const char* text, std::size_t length, pllcfg_plan plan,
                                 const pllcfg_board* board) {
@@ -26,8 +33,9 @@ program_texts program_texts_for(const char* text, std::size_t length, pllcfg_pla
   program_texts texts{
       pllcfg_exit_status(result.status),
       board_refused ? std::string() : formatted(pllcfg_format_report, result),
-      board_refused ? "pllcfg: " + std::string(result.message) : unread_warning(result),
-      formatted(pllcfg_format_json, result)};
+      board_refused ? "pllcfg: " + board_error(board, plan) : program_warnings(result),
+      // A board refused is refused before any frequency: no record, as --json prints none.
+      board_refused ? std::string() : formatted(pllcfg_format_json, result)};
   if (!texts.record.empty() && texts.record.back() == '\n') texts.record.pop_back();
   return texts;
 }

@@ -17,20 +17,24 @@ using format_call = pllcfg_status (*)(const pllcfg_result*, char*, std::size_t, 
 // byte) gets one from the heap. Empty when the call refuses the result.
 std::string formatted(format_call format, const pllcfg_result& result);
 
-// The line that says what was not read, for standard error: empty when the number took
-// the whole argument but blanks, or when no number was read.
+// The warnings for standard error, one a line (pllcfg_format_warning): what was not read,
+// and an f3 chosen on a board with no upper limit; empty when there is neither.
 //   pllcfg: warning: read "8,13" as 8 MHz; ",13" was not read
-std::string unread_warning(const pllcfg_result& result);
+std::string program_warnings(const pllcfg_result& result);
+
+// Why `board` is refused for `plan`, naming the option, its value and what is wrong with
+// it (pllcfg_format_board_error); empty for a board taken.
+std::string board_error(const pllcfg_board* board, pllcfg_plan plan);
 
 // What the program gives for one frequency text with `plan` (and `board`), as `pllcfg
 // [--best [board]] TEXT` and `pllcfg --json [--best [board]] TEXT` do: for the front ends
 // that hand the texts to another language (the JavaScript module). A board refused
-// prints nothing on standard output, and its message on standard error.
+// prints nothing on standard output, with --json too, and its message on standard error.
 struct program_texts {
   int exit_status;
   std::string printed;  // on standard output: the report or message, CR LF line ends
   std::string warning;  // on standard error, without its line feed; empty when all was read
-  std::string record;   // the --json record, without its line feed
+  std::string record;   // the --json record, without its line feed; empty for a board refused
 };
 program_texts program_texts_for(const char* text, std::size_t length, pllcfg_plan plan,
                                 const pllcfg_board* board = nullptr);

@@ -16,8 +16,8 @@
 // Solves `length` bytes at `text` (any bytes) as `pllcfg TEXT` reads its argument, or
 // `pllcfg --best TEXT` when `best` is not 0, on the board whose five texts (input 2's
 // frequency, the f3 window's minimum and maximum, input 1's and output 2's frequencies,
-// each NULL for its default) and their lengths are at board[0..9], and writes into `out`, one after another,
-// what the program gives for it: what it prints on standard output (CR LF line ends
+// each NULL for its default) and their lengths are at board[0..9], and writes into `out`, one after
+// another, what the program gives for it: what it prints on standard output (CR LF line ends
 // included), its warning on standard error without the line feed (empty when the whole
 // text was read) and its --json record without the line feed. Their lengths go to
 // lengths[0..2]. Returns the exit status; or -1 when `capacity` cannot hold the three,
@@ -93,11 +93,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE int js_trade_off(const char* text, std::size_t l
   const bool board_refused = pllcfg_check_board(on, PLLCFG_PLAN_BEST) != PLLCFG_OK;
   const std::string printed =
       board_refused || (points != 0 && solved) ? std::string() : trade_off_printed(sets);
-  const std::string warning =
-      board_refused ? "pllcfg: " + std::string(sets[0].message) : unread_warning(sets[0]);
+  const std::string warning = board_refused ? "pllcfg: " + board_error(on, PLLCFG_PLAN_BEST)
+                                            : program_warnings(sets.back());
   std::string lines;
+  // A board refused has no record, as --json prints none for it.
   for (const pllcfg_result& set : sets) {
-    if (points == 0) {
+    if (board_refused) {
+      break;
+    } else if (points == 0) {
       lines += formatted(pllcfg_format_json, set);
     } else if (solved) {
       char number[pllcfg::SHORTEST_CAPACITY];

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "text/decimal_format.h"
+#include "text/printf_text.h"
 
 namespace pllcfg {
 
@@ -21,7 +21,11 @@ std::size_t format_f3_limit_warning(const pllcfg_result& r, char* out) {
     return n;
   };
   std::size_t n = copy(0, "pllcfg: warning: f3 is ");
-  n += format_shortest(f3, true, out + n);
+  // Six decimals, as the report prints f3, less the zeros that end them: 25000, 2000.1.
+  std::size_t digits = format_text("%lf", {f3}, out + n);
+  while (out[n + digits - 1] == '0') --digits;
+  if (out[n + digits - 1] == '.') --digits;
+  n += digits;
   n += copy(n,
             " kHz and no upper limit was applied to it; give your phase detector's with "
             "--f3-max KHZ");

@@ -89,12 +89,33 @@ test("on a board, records, texts and statuses are the program's", () => {
     { f3_min_khz: 200, f3_max_khz: 100 }, { input1: "abc" }, { output2: 900 }]) {
     const expected = programRun(["--best", ...boardWords(board), "8.13"]);
     assert.equal(expected.status, 2);
+    // The program's message in the names the caller wrote: mapped back, the program's.
+    const toProgram = (message) => Object.entries(boardNames).reduce(
+      (text, [name, option]) => text.replaceAll(new RegExp(`\\b${name}\\b`, "g"), option), message)
+      .replace('{ plan: "best" }', "--best");
     assert.throws(() => solve("8.13", { plan: "best", ...board }), (error) =>
       error instanceof PllcfgError && error.status === 2 && error.printed === "" &&
-      expected.stderr.startsWith(`pllcfg: ${error.message}\n`));
+      expected.stderr.startsWith(`pllcfg: ${toProgram(error.message)}\n`) &&
+      !/--/.test(error.message.replace(/"[^ ]*"/g, "")));
+    // As the program prints no --json line for a board refused, run() gives none.
+    const got = run("8.13", { plan: "best", ...board });
+    assert.equal(got.record, "");
+    assert.equal(programRun(["--json", "--best", ...boardWords(board), "8.13"]).stdout, "");
+    assert.equal(`${got.warning}\n`, expected.stderr.split(/(?<=\n)/)[0]);
   }
+  // An f3 above 2 MHz with no upper limit is said in the warning, as on standard error.
+  const unlimited = { input1: 25, reference: 25 };
+  const flagged = programRun(["--best", ...boardWords(unlimited), "156.25"]);
+  assert.match(flagged.stderr, /no upper limit/);
+  assert.equal(`${run("156.25", { plan: "best", ...unlimited }).warning}\n`, flagged.stderr);
+  assert.throws(() => solve("8.13", { plan: "best", input1: "156.25MHz" }), (error) =>
+    error.message === 'error in option input1 - "156.25MHz" has a unit after the number: ' +
+      "input 1's frequency is a plain decimal number of MHz from 0.008 to 808, of at most 19 digits");
   for (const part of [{ reference: 25 }, { input1: 25 }, { output2: 25 }]) {
-    assert.throws(() => solve("8.13", part), (error) => error.status === 2 && /need --best/.test(error.message));
+    assert.throws(() => solve("8.13", part), (error) =>
+      error.status === 2 && /need \{ plan: "best" \}/.test(error.message));
+    assert.throws(() => tradeOff("8.13", { ...part, f3_min_khz: 1 }), (error) =>
+      error.status === 2 && error.message.startsWith('error in option f3_min_khz - "1" is out of range'));
   }
   // A misspelt option is refused rather than left at its default; null is no maximum, as
   // in a record; a value of the wrong type is named by its option.

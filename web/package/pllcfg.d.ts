@@ -86,7 +86,9 @@ export interface PllcfgErrorRecord {
 /** What the program answers with a message instead of a report: `message` is its
  *  message, `status` its exit status (1 no divider set by the contract's walk, or none
  *  for the best plan on its board, "No plan ..."; 2 no number or out of range, or a
- *  board refused). */
+ *  board refused). For a board refused, which has no `--json` record, `record` holds
+ *  the argument, the status and the message, which names the options as the caller
+ *  does: input1 where the program says --in1. */
 export class PllcfgError extends Error {
   readonly name: "PllcfgError";
   readonly status: 1 | 2;
@@ -103,7 +105,8 @@ export interface Run {
   printed: string;
   /** The warning on standard error without its line feed; "" when the whole text was read. */
   warning: string;
-  /** The `--json` line, with its line feed. */
+  /** The `--json` line, with its line feed; "" for a board refused, for which the program
+   *  prints none either (its message is the warning). */
   record: string;
 }
 
@@ -124,7 +127,7 @@ export interface TradeOffRun {
   printed: string;
   /** The warning on standard error without its line feed; "" when the whole text was read. */
   warning: string;
-  /** Every set's `--json` line, each with its line feed. */
+  /** Every set's `--json` line, each with its line feed; "" for a board refused. */
   records: string;
   /** The report of the set asked for by its index; "" when none was asked for. */
   report: string;

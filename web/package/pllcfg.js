@@ -83,14 +83,39 @@ function allocate(bytes) {
  * output2, as --ref, --f3-min, --f3-max, --in1 and --out2) and `pllcfg --json [--best] F`: { status, printed, warning, record },
  * the exit status, the text on standard output (CR LF line ends included), the warning on
  * standard error without its line feed ("" when the whole text was read), and the --json
- * line with its line feed. Never throws for any text.
+ * line with its line feed: "" for a board refused, for which the program prints no line
+ * either (its message is the warning, as it is on standard error). Never throws for any
+ * text.
  */
 export function run(frequency, options) {
   const best = isBest(options) ? 1 : 0;
   const [status, printed, warning, record] = call(frequency, options, 3,
     (text, length, board, out, capacity, lengths) =>
       native._js_solve(text, length, best, board, out, capacity, lengths));
-  return { status, printed, warning, record: record + "\n" };
+  return { status, printed, warning, record: record === "" ? "" : record + "\n" };
+}
+
+// The program's options, as a caller of this module names them.
+const NAME_OF_OPTION = {
+  "--ref": "reference", "--f3-min": "f3_min_khz", "--f3-max": "f3_max_khz", "--in1": "input1",
+  "--out2": "output2", "--best": '{ plan: "best" }',
+};
+
+// The program's message for a board refused ("pllcfg: " and all), in the names this
+// module's caller wrote: input1 for --in1, { plan: "best" } for --best. The value as given,
+// between the message's first and last quotes, stays as it is.
+function inCallersTerms(warning) {
+  const message = warning.replace(/^pllcfg: /, "");
+  const named = (text) => text.replace(/--[a-z0-9-]+/g, (option) => NAME_OF_OPTION[option] ?? option);
+  const first = message.indexOf('"'), last = message.lastIndexOf('"');
+  if (first === last) return named(message);
+  return named(message.slice(0, first)) + message.slice(first, last + 1) + named(message.slice(last + 1));
+}
+
+// The error for a board refused, which has no --json record: a record made as the others'
+// are, whose error is the program's message in the caller's names.
+function boardRefused(frequency, status, warning) {
+  return new PllcfgError({ argument: textOf(frequency), status, error: inCallersTerms(warning) }, "");
 }
 
 // Calls a native function of the module with the frequency's text and the board's, and
@@ -197,7 +222,8 @@ export function tradeOffPoints(frequency, options, index) {
  * Throws PllcfgError as solve does.
  */
 export function tradeOff(frequency, options) {
-  const { printed, records } = runTradeOff(frequency, options);
+  const { status, printed, warning, records } = runTradeOff(frequency, options);
+  if (records === "") throw boardRefused(frequency, status, warning);
   const lines = records.split("\n").slice(0, -1);
   const first = JSON.parse(lines[0]);
   if (first.status !== 0) throw new PllcfgError(first, printed);
@@ -223,7 +249,8 @@ export function tradeOff(frequency, options) {
  * frequency that is no string or number, or an unknown plan.
  */
 export function solve(frequency, options) {
-  const { printed, record } = run(frequency, options);
+  const { status, printed, warning, record } = run(frequency, options);
+  if (record === "") throw boardRefused(frequency, status, warning);
   const fields = JSON.parse(record);
   if (fields.status !== 0) throw new PllcfgError(fields, printed);
   for (const name of ["output_low_speed_dividers", "input_range_codes"]) {

@@ -1,0 +1,111 @@
+#include "text/board_error.h"
+
+#include <cstring>
+#include <string_view>
+
+#include "calculation/argument.h"
+#include "text/messages.h"
+#include "text/shown_bytes.h"
+
+namespace pllcfg {
+
+namespace {
+
+// The significant digits a plain decimal's reading keeps exactly.
+constexpr std::size_t MOST_DIGITS = 19;
+static_assert(MOST_DIGITS == MAX_EXACT_DIGITS, "the fault names the reading's limit");
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// What keeps a value from being read as a plain decimal in range, in the order a user
+// would mend it: the first character that does not belong, then the number's size. A
+// plain decimal (digits with at most one point) that is refused all the same is out of
+// range, unless it has more significant digits than are read exactly (leading and
+// trailing zeros count for nothing, as in the reading).
+std::string_view fault_of(std::string_view v) {
+  if (v.empty()) return "is empty";
+  if (is_blank(v.front())) return "begins with a blank";
+  // A sign before a number; "--in1" or "-x" is no number at all.
+  if ((v.front() == '+' || v.front() == '-') && v.size() > 1 && (is_digit(v[1]) || v[1] == '.')) {
+    return v.front() == '+' ? "has a sign" : "is negative";
+  }
+  std::size_t end = 0;
+  bool point = false, digit = false;
+  for (; end < v.size(); ++end) {
+    if (v[end] == '.' && !point) {
+      point = true;
+    } else if (is_digit(v[end])) {
+      digit = true;
+    } else {
+      break;
+    }
+  }
+  if (!digit) return "is not a number";
+  if (end < v.size()) {
+    // No substr: it may throw, and the library needs nothing of the C++ runtime.
+    const std::string_view rest(v.data() + end, v.size() - end);
+    if (is_blank(v.back())) return "ends with a blank";
+    if ((rest[0] == 'e' || rest[0] == 'E') && rest.size() > 1 &&
+        (is_digit(rest[1]) || rest[1] == '+' || rest[1] == '-')) {
+      return "has an exponent";
+    }
+    bool letters = true;
+    for (const char c : rest) letters = letters && is_letter(c);
+    return letters ? "has a unit after the number" : "is not a plain decimal number";
+  }
+  std::size_t first = 0, last = v.size();
+  while (first < last && (v[first] == '0' || v[first] == '.')) ++first;
+  while (last > first && (v[last - 1] == '0' || v[last - 1] == '.')) --last;
+  std::size_t digits = 0;
+  for (std::size_t i = first; i < last; ++i) {
+    if (is_digit(v[i])) ++digits;
+  }
+  return digits > MOST_DIGITS ? "has more than 19 significant digits" : "is out of range";
+}
+
+std::size_t copy(std::string_view text, char* out) {
+  std::memcpy(out, text.data(), text.size());
+  return text.size();
+}
+
+}  // namespace
+
+std::size_t format_board_error(const pllcfg_board& b, pllcfg_status status, char* out) {
+  const std::string_view rule = board_message(status);
+  const char* value = nullptr;
+  std::size_t length = 0;
+  switch (status) {
+    case PLLCFG_BAD_REFERENCE:
+      value = b.reference_mhz, length = b.reference_mhz_length;
+      break;
+    case PLLCFG_BAD_F3_MIN:
+      value = b.f3_min_khz, length = b.f3_min_khz_length;
+      break;
+    case PLLCFG_BAD_F3_MAX:
+      value = b.f3_max_khz, length = b.f3_max_khz_length;
+      break;
+    case PLLCFG_BAD_INPUT1:
+      value = b.input1_mhz, length = b.input1_mhz_length;
+      break;
+    case PLLCFG_BAD_OUTPUT2:
+      value = b.output2_mhz, length = b.output2_mhz_length;
+      break;
+    default:
+      return copy(rule, out);
+  }
+  // "error in option --in1 - " and the rule after it, with the value between them.
+  const std::size_t option_end = rule.find(" - ") + 3;
+  std::size_t n = copy({rule.data(), option_end}, out);
+  out[n++] = '"';
+  n += format_shown_bytes(value, value == nullptr ? 0 : length, out + n);
+  out[n++] = '"';
+  out[n++] = ' ';
+  n += copy(fault_of(value == nullptr ? std::string_view() : std::string_view(value, length)),
+            out + n);
+  out[n++] = ':';
+  out[n++] = ' ';
+  return n + copy({rule.data() + option_end, rule.size() - option_end}, out + n);
+}
+
+}  // namespace pllcfg
