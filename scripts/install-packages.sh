@@ -18,7 +18,7 @@ set -eu
 packages_for() {
   case $1 in
     build) echo g++ cmake make ;;
-    test | normal | debug) echo "$(packages_for build) nlohmann-json3-dev libgtest-dev mandoc" \
+    test | normal) echo "$(packages_for build) nlohmann-json3-dev libgtest-dev mandoc" \
       groff-base gcc pkgconf ;;
     benchmark) echo "$(packages_for test) libbenchmark-dev hyperfine" ;;
     sanitize | threads) echo "$(packages_for test) clang libclang-rt-14-dev" ;;

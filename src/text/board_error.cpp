@@ -72,33 +72,34 @@ std::size_t copy(std::string_view text, char* out) {
 }  // namespace
 
 std::size_t format_board_error(const pllcfg_board& b, pllcfg_status status, char* out) {
+  // The part of the board each value's refusal names.
+  static constexpr struct {
+    pllcfg_status status;
+    const char* pllcfg_board::*text;
+    std::size_t pllcfg_board::*length;
+  } PARTS[] = {
+      {PLLCFG_BAD_REFERENCE, &pllcfg_board::reference_mhz, &pllcfg_board::reference_mhz_length},
+      {PLLCFG_BAD_F3_MIN, &pllcfg_board::f3_min_khz, &pllcfg_board::f3_min_khz_length},
+      {PLLCFG_BAD_F3_MAX, &pllcfg_board::f3_max_khz, &pllcfg_board::f3_max_khz_length},
+      {PLLCFG_BAD_INPUT1, &pllcfg_board::input1_mhz, &pllcfg_board::input1_mhz_length},
+      {PLLCFG_BAD_OUTPUT2, &pllcfg_board::output2_mhz, &pllcfg_board::output2_mhz_length},
+  };
   const std::string_view rule = board_message(status);
   const char* value = nullptr;
   std::size_t length = 0;
-  switch (status) {
-    case PLLCFG_BAD_REFERENCE:
-      value = b.reference_mhz, length = b.reference_mhz_length;
-      break;
-    case PLLCFG_BAD_F3_MIN:
-      value = b.f3_min_khz, length = b.f3_min_khz_length;
-      break;
-    case PLLCFG_BAD_F3_MAX:
-      value = b.f3_max_khz, length = b.f3_max_khz_length;
-      break;
-    case PLLCFG_BAD_INPUT1:
-      value = b.input1_mhz, length = b.input1_mhz_length;
-      break;
-    case PLLCFG_BAD_OUTPUT2:
-      value = b.output2_mhz, length = b.output2_mhz_length;
-      break;
-    default:
-      return copy(rule, out);
+  bool names_a_value = false;
+  for (const auto& part : PARTS) {
+    if (part.status != status) continue;
+    names_a_value = true;
+    value = b.*part.text;
+    length = value == nullptr ? 0 : b.*part.length;
   }
+  if (!names_a_value) return copy(rule, out);
   // "error in option --in1 - " and the rule after it, with the value between them.
   const std::size_t option_end = rule.find(" - ") + 3;
   std::size_t n = copy({rule.data(), option_end}, out);
   out[n++] = '"';
-  n += format_shown_bytes(value, value == nullptr ? 0 : length, out + n);
+  n += format_shown_bytes(value, length, out + n);
   out[n++] = '"';
   out[n++] = ' ';
   n += copy(fault_of(value == nullptr ? std::string_view() : std::string_view(value, length)),
