@@ -103,7 +103,9 @@ export interface Run {
   status: number;
   /** The text on standard output, CR LF line ends included. */
   printed: string;
-  /** The warning on standard error without its line feed; "" when the whole text was read. */
+  /** What standard error says, without its last line feed, one warning a line: text that
+   *  was not read, then a best plan's f3 above 2 MHz on a board with no f3_max_khz (or a
+   *  board refused: its message); "" when there is none. */
   warning: string;
   /** The `--json` line, with its line feed; "" for a board refused, for which the program
    *  prints none either (its message is the warning). */
@@ -125,7 +127,9 @@ export interface TradeOffRun {
   status: number;
   /** The table on standard output (or the message), CR LF line ends included. */
   printed: string;
-  /** The warning on standard error without its line feed; "" when the whole text was read. */
+  /** What standard error says, without its last line feed, one warning a line: text that
+   *  was not read, then a best plan's f3 above 2 MHz on a board with no f3_max_khz (or a
+   *  board refused: its message); "" when there is none. */
   warning: string;
   /** Every set's `--json` line, each with its line feed; "" for a board refused. */
   records: string;
@@ -156,7 +160,9 @@ export interface TradeOffPoints {
   status: number;
   /** The program's message when there is no set (status 1 or 2); "" otherwise. */
   printed: string;
-  /** The warning on standard error without its line feed; "" when the whole text was read. */
+  /** What standard error says, without its last line feed, one warning a line: text that
+   *  was not read, then a best plan's f3 above 2 MHz on a board with no f3_max_khz (or a
+   *  board refused: its message); "" when there is none. */
   warning: string;
   f3: Float64Array;
   error: Float64Array;
