@@ -1,6 +1,8 @@
 #include "text/board_error.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string_view>
 
 #include "calculation/argument.h"
@@ -85,25 +87,19 @@ std::size_t format_board_error(const pllcfg_board& b, pllcfg_status status, char
       {PLLCFG_BAD_OUTPUT2, &pllcfg_board::output2_mhz, &pllcfg_board::output2_mhz_length},
   };
   const std::string_view rule = board_message(status);
-  const char* value = nullptr;
-  std::size_t length = 0;
-  bool names_a_value = false;
-  for (const auto& part : PARTS) {
-    if (part.status != status) continue;
-    names_a_value = true;
-    value = b.*part.text;
-    length = value == nullptr ? 0 : b.*part.length;
-  }
-  if (!names_a_value) return copy(rule, out);
+  const auto* part = std::find_if(std::begin(PARTS), std::end(PARTS),
+                                  [status](const auto& p) { return p.status == status; });
+  if (part == std::end(PARTS)) return copy(rule, out);
+  // A part refused was given, so its text is not NULL.
+  const std::string_view value(b.*part->text, b.*part->length);
   // "error in option --in1 - " and the rule after it, with the value between them.
   const std::size_t option_end = rule.find(" - ") + 3;
   std::size_t n = copy({rule.data(), option_end}, out);
   out[n++] = '"';
-  n += format_shown_bytes(value, length, out + n);
+  n += format_shown_bytes(value.data(), value.size(), out + n);
   out[n++] = '"';
   out[n++] = ' ';
-  n += copy(fault_of(value == nullptr ? std::string_view() : std::string_view(value, length)),
-            out + n);
+  n += copy(fault_of(value), out + n);
   out[n++] = ':';
   out[n++] = ' ';
   return n + copy({rule.data() + option_end, rule.size() - option_end}, out + n);
