@@ -38,9 +38,10 @@ constexpr std::array<trial_prime, ODD_PRIMES_BELOW_LIMIT> odd_primes() {
   std::array<bool, TRIAL_LIMIT> composite{};
   std::array<trial_prime, ODD_PRIMES_BELOW_LIMIT> list{};
   int count = 0;
-  for (std::uint64_t p = 3; p < TRIAL_LIMIT; p += 2) {
-    if (composite[p]) continue;
-    for (std::uint64_t q = p * p; q < TRIAL_LIMIT; q += 2 * p) composite[q] = true;
+  for (std::size_t i = 3; i < TRIAL_LIMIT; i += 2) {
+    if (composite[i]) continue;
+    for (std::size_t q = i * i; q < TRIAL_LIMIT; q += 2 * i) composite[q] = true;
+    const std::uint64_t p = i;
     list[static_cast<std::size_t>(count++)] = {p, inverse_of_odd(p), ~std::uint64_t{0} / p};
   }
   return list;
