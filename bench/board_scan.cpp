@@ -7,7 +7,8 @@
 // walk through the fractions is longest; log-uniform everything with windows of less
 // than 1 %; and frequency plans, input 1 and output 2 at a usual clock, at F x u / v
 // (u, v up to 8) or at a random decimal of up to six places, windows as the first
-// family's. Each case's time is the least of three calls; the slowest 40 are then timed
+// family's, a quarter of them beside an input 1 of thousands of divisors at F from 8 to 20
+// kHz. Each case's time is the least of three calls; the slowest 40 are then timed
 // again, the least of 300 calls each, so that a burst of another process's work on the
 // machine, which three calls in a row can all meet, does not name a board the slowest.
 #include <algorithm>
@@ -32,6 +33,7 @@ struct timed {
   double microseconds;
   std::string command;
   board_case board;
+  bool smooth;  // input 1 of thousands of divisors
 };
 
 // The least time of `calls` calls of the best plan on `c`, in microseconds.
@@ -71,10 +73,17 @@ int main(int argc, char** argv) {
     const double width = family == 0 || family == 3 ? draw.log_uniform(1e-4, 3)
                          : family == 1              ? 0.1 * draw.unit()
                                                     : 0.01 * draw.unit();
-    const std::string text = decimal(f, 6), ref = decimal(reference, 4), f3_min = decimal(low, 3),
+    std::string text = decimal(f, 6);
+    const std::string ref = decimal(reference, 4), f3_min = decimal(low, 3),
                       f3_max = decimal(low * (1 + width), 3);
     const bool no_maximum = (family == 0 || family == 3) && n % 5 == 0;
-    const std::string in1 = family == 3 ? draw.plan_frequency(f) : "",
+    // Every fourth frequency plan: input 1 of thousands of divisors beside F at the lowest
+    // frequencies, where the steps of N31 are most.
+    const bool smooth = family == 3 && n % 16 == 15;
+    if (smooth) text = decimal(draw.log_uniform(0.008, 0.02), 7);
+    const std::string in1 = smooth        ? draw.smooth_frequency()
+                            : family == 3 ? draw.plan_frequency(f)
+                                          : "",
                       out2 = family == 3 && n % 8 == 3 ? draw.plan_frequency(f) : "";
     const board_case c{text, ref, f3_min, no_maximum ? "" : f3_max, in1, out2};
     const double best = least_time(c, 3);
@@ -84,7 +93,7 @@ int main(int argc, char** argv) {
                        (no_maximum ? "" : " --f3-max " + f3_max) +
                        (in1.empty() ? "" : " --in1 " + in1) +
                        (out2.empty() ? "" : " --out2 " + out2) + " " + text,
-                   c});
+                   c, smooth});
   }
   std::sort(all.begin(), all.end(),
             [](const timed& a, const timed& b) { return a.microseconds > b.microseconds; });
@@ -106,6 +115,21 @@ int main(int argc, char** argv) {
   if (plans > 0) {
     std::printf("of them %d frequency plans: mean %.2f us, slowest %.1f us\n", plans,
                 plans_total / plans, plans_slowest);
+  }
+  double smooth_total = 0;
+  int smooth_count = 0;
+  for (const timed& t : all) {
+    if (!t.smooth) continue;
+    if (smooth_count == 0) {
+      std::printf("the slowest beside an input 1 of thousands of divisors: %.1f us  %s\n",
+                  t.microseconds, t.command.c_str());
+    }
+    smooth_total += t.microseconds;
+    ++smooth_count;
+  }
+  if (smooth_count > 0) {
+    std::printf("of them %d beside an input 1 of thousands of divisors: mean %.2f us\n",
+                smooth_count, smooth_total / smooth_count);
   }
   for (const timed& t : all) {
     if (t.command.find(" --in1 ") != std::string::npos) continue;

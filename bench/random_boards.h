@@ -29,6 +29,14 @@ struct random_draw {
 
   // A frequency of a frequency plan for F (input 1 or output 2): a usual clock, F x u / v
   // (u and v up to 8) or any decimal, held to 0.008 to 808 MHz.
+  // Input 1 of thousands of divisors: 2^3 x 3^3 x 5 x 7 x 11 x 13 x 17 x 19 x 23 / 10^7
+  // (2,048 divisors), 2^4 x 3^2 x 5^2 x 7 x 11 x 13 x 17 x 19 / 10^7 (1,440) and 2^6 x 3^3
+  // x 5^2 x 7 x 11 x 13 x 17 / 10^7 (1,344), in MHz.
+  std::string smooth_frequency() {
+    static const char* const smooth[] = {"803.134332", "116.39628", "73.51344"};
+    return smooth[static_cast<int>(unit() * 3)];
+  }
+
   std::string plan_frequency(double f) {
     static const char* const clocks[] = {"25",    "125",    "19.44", "156.25", "10",
                                          "38.88", "155.52", "100",   "27",     "161.1328125"};

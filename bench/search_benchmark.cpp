@@ -200,6 +200,11 @@ BENCHMARK_CAPTURE(BM_ApiSolveBoard, plan_slowest_0_008861MHz_in1_155_52, "0.0088
 BENCHMARK_CAPTURE(BM_ApiSolveBoard, plan_slowest_0_013639MHz_in1_155_52, "0.013639",
                   "0.6233 2.136 3.070 155.52")
     ->Unit(benchmark::kMicrosecond);
+// A frequency plan whose input 1 has 2,048 divisors (803.134332 MHz = 2^3 x 3^3 x 5 x 7
+// x 11 x 13 x 17 x 19 x 23 / 10^7) beside F near 9 kHz: hundreds of steps of N31.
+BENCHMARK_CAPTURE(BM_ApiSolveBoard, plan_smooth_0_0093563MHz_in1_803_134332, "0.0093563",
+                  "672.866 2 6.0 803.134332")
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_ApiSolveAndReport, contract_27_3MHz, "27.3", PLLCFG_PLAN_CONTRACT)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_ApiSolveAndReport, best_27_3MHz, "27.3", PLLCFG_PLAN_BEST)

@@ -136,4 +136,19 @@ TEST(N31Steps, APrimeOfBPast2To20) {
   }
 }
 
+TEST(N31Steps, AnInput1OfThousandsOfDivisors) {
+  // Input 1 = 803.134332 MHz = 2^3 x 3^3 x 5 x 7 x 11 x 13 x 17 x 19 x 23 / 10^7 beside
+  // F near 9 kHz: hundreds of steps, within a ratio of four of one another, found again
+  // by several N2_HS; more than the 256 once kept, so that the search walked them again.
+  static const std::uint64_t f_digits[] = {93629, 81691, 92346};  // F = digits / 10^7 MHz
+  const std::uint64_t in1 = 8031343320;
+  for (const std::uint64_t digits : f_digits) {
+    SCOPED_TRACE(testing::Message() << "F = " << digits << " / 10^7 MHz");
+    const pllcfg::output_options o =
+        pllcfg::find_output_options(pllcfg::frequency{digits, 10000000}, 1, 1);
+    const std::uint64_t common = std::gcd(digits, in1);
+    EXPECT_GT(expect_least_served(o, digits / common, in1 / common, 401567), 180);
+  }
+}
+
 }  // namespace

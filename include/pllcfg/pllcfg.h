@@ -30,7 +30,7 @@
  * with. The major version is the shared library's soname: libpllcfg.so.1. */
 #define PLLCFG_VERSION_MAJOR 1
 #define PLLCFG_VERSION_MINOR 10
-#define PLLCFG_VERSION_PATCH 0
+#define PLLCFG_VERSION_PATCH 1
 #define PLLCFG_VERSION_NUMBER \
   (PLLCFG_VERSION_MAJOR * 10000 + PLLCFG_VERSION_MINOR * 100 + PLLCFG_VERSION_PATCH)
 #define PLLCFG_STRINGIFY_(x) #x

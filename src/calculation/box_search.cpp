@@ -188,23 +188,36 @@ fraction smallest_in_box(const fraction& f, const box& b) {
   return {k * lowest.num, k * lowest.den};
 }
 
-// A box of one p, as a frequency plan's larger steps of N31 leave: p / q <= x = n / m
-// exactly when q >= p m / n, so the nearest below takes the least such q in the box, and
-// the nearest above the largest q <= p m / n. (p m = p x reference x d, below 2^99.)
-void one_numerator(const u128& n, const u128& m, const box& b, fraction sides[2]) {
-  const std::uint64_t p = b.p_first;
-  const u128_division at = divide(m * p, n);
-  const u128 floor = at.quotient, ceil = at.remainder == u128{} ? floor : floor + 1;
+// A box of a few p, as a frequency plan's larger steps of N31 leave, p by p: p / q <= x =
+// n / m exactly when q >= p m / n, so p's nearest below takes the least such q in the
+// box, and its nearest above the largest q <= p m / n. (p m = p x reference x d, below
+// 2^99.) Of the p, the nearest on each side; of equal fractions the first p, the
+// smallest terms, as only a strictly nearer one replaces it.
+void few_numerators(const u128& n, const u128& m, const box& b, fraction sides[2]) {
   sides[0] = sides[1] = {0, 0};
-  if (ceil <= u128{b.q_last}) sides[0] = {p, ceil > u128{b.q_first} ? ceil.low : b.q_first};
-  if (floor >= u128{b.q_first}) sides[1] = {p, floor < u128{b.q_last} ? floor.low : b.q_last};
+  for (std::uint64_t p = b.p_first; p <= b.p_last; ++p) {
+    const u128_division at = divide(m * p, n);
+    const u128 floor = at.quotient, ceil = at.remainder == u128{} ? floor : floor + 1;
+    if (ceil <= u128{b.q_last}) {
+      const std::uint64_t q = ceil > u128{b.q_first} ? ceil.low : b.q_first;
+      if (nearer(p, q, sides[0], true)) sides[0] = {p, q};
+    }
+    if (floor >= u128{b.q_first}) {
+      const std::uint64_t q = floor < u128{b.q_last} ? floor.low : b.q_last;
+      if (nearer(p, q, sides[1], false)) sides[1] = {p, q};
+    }
+  }
 }
+
+// Boxes of at most this many p are answered p by p: each costs a division, where
+// Euclid's descent costs a few dozen.
+constexpr std::uint64_t FEW_NUMERATORS = 4;
 
 }  // namespace
 
 void closest_in_box(const u128& n, const u128& m, const box& b, fraction sides[2]) {
-  if (b.p_first == b.p_last) {
-    one_numerator(n, m, b, sides);
+  if (b.p_last - b.p_first < FEW_NUMERATORS) {
+    few_numerators(n, m, b, sides);
     return;
   }
   fraction near[2];

@@ -41,8 +41,9 @@ bool has_multiple_in(std::uint64_t g, std::uint64_t first, std::uint64_t last) {
 }
 
 // The steps gathered before the least of them are kept: 300,000 random boards of the
-// benchmark's scan gave at most 163. More are searched as they come (for_each_n31_step).
-constexpr int GATHERED_STEPS = 4 * MAX_N31_STEPS;
+// benchmark's scan gave at most 163, frequency plans whose input 1 has thousands of
+// divisors up to 562. More are searched as they come (for_each_n31_step).
+constexpr int GATHERED_STEPS = 2 * MAX_N31_STEPS;
 
 // Shell's sort with Ciura's gaps, for the few hundred steps at most that any board gives:
 // libc++ keeps std::sort of unsigned values in its compiled library, which the sealed
@@ -59,30 +60,60 @@ void sort_steps(std::uint32_t* d, int count) {
   }
 }
 
+// Whether the sorted d[0, kept) holds y, by bisection.
+bool holds(const std::uint32_t* d, int kept, std::uint64_t y) {
+  int low = 0, high = kept;
+  while (low < high) {
+    const int middle = low + (high - low) / 2;
+    if (d[middle] < y) {
+      low = middle + 1;
+    } else {
+      high = middle;
+    }
+  }
+  return low < kept && d[low] == y;
+}
+
 // Sorts `d` and keeps the least of them, each once, none a multiple of another: how
 // many, or MAX_N31_STEPS + 1 where there are more. In order, only a kept step at most
-// half of x can divide x, or x itself again. Each kept step s = 2^t x o (o odd) tests x
-// without dividing: with y = x / 2^t and o's inverse modulo 2^64, y x inverse is y / o
-// when o divides y, so at most y; when it does not, it is more than y, for at most y
-// (below 2^32) its product with o would stay below 2^64 and so be y itself.
+// half of x can divide x, or x itself again. Two ways to ask whether one does, the
+// cheaper taken for each x:
+// - Each kept step y at most x / 2 in turn, y = 2^t x o (o odd) testing x without
+//   dividing: with z = x / 2^t and o's inverse modulo 2^64, z x inverse is z / o when o
+//   divides z, so at most z; when it does not, it is more than z, for at most z (below
+//   2^32) its product with o would stay below 2^64 and so be z itself.
+// - Each cofactor: a kept y that divides x is at least the least kept, d[0], so x = t x y
+//   for a t from 2 to x / d[0], and x / t is looked up among the kept. Where the steps lie
+//   within a small ratio of one another, as the many steps of a frequency plan whose
+//   input 1 has thousands of divisors do, that is a few lookups where the first way
+//   would test hundreds of steps.
 int keep_least(std::uint32_t* d, int count) {
   sort_steps(d, count);
-  int twos[MAX_N31_STEPS];
   std::uint64_t inverse[MAX_N31_STEPS];
   int kept = 0;
+  int halves = 0;  // the kept steps at most x / 2, which grow with x
   for (int i = 0; i < count; ++i) {
     const std::uint32_t x = d[i];
     if (kept > 0 && d[kept - 1] == x) continue;
-    const int x_twos = std::countr_zero(x);
+    while (halves < kept && 2 * std::uint64_t{d[halves]} <= x) ++halves;
     bool multiple = false;
-    for (int j = 0; j < kept && 2 * d[j] <= x && !multiple; ++j) {
-      const std::uint64_t y = x >> twos[j];
-      multiple = x_twos >= twos[j] && y * inverse[j] <= y;
+    // A lookup costs a division and a bisection, about as much as eight tests.
+    const std::uint64_t most_t = kept > 0 ? x / d[0] : 1;
+    if (8 * (most_t - 1) < static_cast<std::uint64_t>(halves)) {
+      for (std::uint64_t t = 2; t <= most_t && !multiple; ++t) {
+        multiple = x % t == 0 && holds(d, kept, x / t);
+      }
+    } else {
+      const int x_twos = std::countr_zero(x);
+      for (int j = 0; j < halves && !multiple; ++j) {
+        const int twos = std::countr_zero(d[j]);
+        const std::uint64_t z = x >> twos;
+        multiple = x_twos >= twos && z * inverse[j] <= z;
+      }
     }
     if (multiple) continue;
     if (kept == MAX_N31_STEPS) return MAX_N31_STEPS + 1;
-    twos[kept] = x_twos;
-    inverse[kept] = inverse_of_odd(x >> x_twos);
+    inverse[kept] = inverse_of_odd(x >> std::countr_zero(x));
     d[kept++] = x;
   }
   return kept;

@@ -38,9 +38,11 @@ output_choice smallest_output_divider(const output_options& o, const input_rule&
 
 // The steps d whose multiples are the N31 that some N1 serves, none a multiple of
 // another, up to MAX_N31_STEPS of them; `complete` is false when there are more (or the
-// families and N2_HS give four times as many before the multiples are left out), and
-// then for_each_n31_step hands them over again each time they are needed.
-inline constexpr int MAX_N31_STEPS = 256;
+// families and N2_HS give twice as many before the multiples are left out), and then
+// for_each_n31_step hands them over again each time they are needed. (An input 1 of
+// 2,048 divisors beside F near 9 kHz keeps up to 275 of 562 gathered; 4 KiB here, 16
+// more while they are found.)
+inline constexpr int MAX_N31_STEPS = 1024;
 struct n31_steps {
   std::uint32_t d[MAX_N31_STEPS];
   int count;
