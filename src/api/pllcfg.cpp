@@ -246,7 +246,7 @@ void solve_accepted(const frequency_check& check, const board& on, bool best, pl
     solved = best_plan(check.exact, on, p, values);
   } else {
     keep->on = on;
-    keep->setup = prepare(check.exact, on);
+    prepare(check.exact, on, keep->setup);
     solved = best_plan(keep->setup, on, p, values);
   }
   r.frequency_mhz = p.out_freq[0];

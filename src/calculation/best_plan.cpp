@@ -94,9 +94,15 @@ u128 error_numerator(const scaled_pair& s, std::uint64_t n31, std::uint64_t n32)
 // then the smaller N32. (N1 follows from N31 alone.) Equal errors come from one ratio
 // reached through several d, or from the two sides of x exactly halfway.
 bool better(const choice& a, const choice& b) {
-  const u128 left = a.error * b.n32;
-  const u128 right = b.error * a.n32;
-  if (left != right) return left < right;
+  // Errors below 2^45 times N32 below 2^19 stay below 2^64: one machine product each,
+  // where the two 128-bit products would take eight.
+  constexpr std::uint64_t SMALL = std::uint64_t{1} << 45;
+  if (a.error.high == 0 && b.error.high == 0 && a.error.low < SMALL && b.error.low < SMALL) {
+    const std::uint64_t left = a.error.low * b.n32, right = b.error.low * a.n32;
+    if (left != right) return left < right;
+  } else if (const u128 left = a.error * b.n32, right = b.error * a.n32; left != right) {
+    return left < right;
+  }
   if (a.n31 != b.n31) return a.n31 < b.n31;
   return a.n32 < b.n32;
 }
@@ -209,8 +215,7 @@ void set_frequencies(const search_setup& setup, const board& b, divider_plan& pl
 
 }  // namespace
 
-search_setup prepare(const exact_mhz& requested, const board& b) {
-  search_setup setup{};
+void prepare(const exact_mhz& requested, const board& b, search_setup& setup) {
   const exact_mhz& input1 = or_requested(b.input1_mhz, requested);
   const exact_mhz& output2 = or_requested(b.output2_mhz, requested);
   setup.f = frequency_of(requested);
@@ -224,8 +229,7 @@ search_setup prepare(const exact_mhz& requested, const board& b) {
   on_one_scale(input1, b.reference_mhz, setup.s.input1, setup.s.reference);
   setup.n31 = window_range(input1, b);
   setup.n32 = window_range(b.reference_mhz, b);
-  setup.steps = find_n31_steps(setup.outputs, setup.rule, setup.n31.last);
-  return setup;
+  find_n31_steps(setup.outputs, setup.rule, setup.n31.last, setup.steps);
 }
 
 bool best_choice(const search_setup& setup, std::uint64_t n31_last, choice& best) {

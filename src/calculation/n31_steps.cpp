@@ -200,17 +200,18 @@ void for_each_n31_step(const output_options& o, const input_rule& r, std::uint64
   visit_every_step(o, r, last_n31, visit, context);
 }
 
-n31_steps find_n31_steps(const output_options& o, const input_rule& r, std::uint64_t last_n31) {
-  n31_steps s{};
+void find_n31_steps(const output_options& o, const input_rule& r, std::uint64_t last_n31,
+                    n31_steps& s) {
+  s.count = 0;
   s.complete = true;
-  if (!r.possible) return s;
+  if (!r.possible) return;
   // One modulus with a multiple in its run serves every N31.
   for (int i = 0; i < o.count; ++i) {
     for (int h = 0; h < FEEDBACK_HIGH_SPEEDS; ++h) {
       if (has_multiple_in(r.modulus[i][h], o.family[i].first_k, o.family[i].last_k)) {
         s.d[0] = 1;
         s.count = 1;
-        return s;
+        return;
       }
     }
   }
@@ -236,11 +237,10 @@ n31_steps find_n31_steps(const output_options& o, const input_rule& r, std::uint
   const int kept = g.count > GATHERED_STEPS ? MAX_N31_STEPS + 1 : keep_least(g.d, g.count);
   if (kept > MAX_N31_STEPS) {
     s.complete = false;
-    return s;
+    return;
   }
   std::copy(g.d, g.d + kept, s.d);
   s.count = kept;
-  return s;
 }
 
 }  // namespace pllcfg

@@ -48,7 +48,15 @@ struct n31_steps {
   int count;
   bool complete;
 };
-n31_steps find_n31_steps(const output_options& o, const input_rule& r, std::uint64_t last_n31);
+// Fills `s` in place, its steps only as far as they go.
+void find_n31_steps(const output_options& o, const input_rule& r, std::uint64_t last_n31,
+                    n31_steps& s);
+inline n31_steps find_n31_steps(const output_options& o, const input_rule& r,
+                                std::uint64_t last_n31) {
+  n31_steps s;  // filled as far as its count
+  find_n31_steps(o, r, last_n31, s);
+  return s;
+}
 
 // Hands `visit` every step d <= last_n31 that some family and N2_HS give (a multiple of
 // another among them too), until it returns false.

@@ -37,7 +37,13 @@ struct search_setup {
   divider_range n31, n32;
 };
 
-search_setup prepare(const exact_mhz& requested, const board& b);
+// Fills `setup` in place (its lists are large, and only as far as they go).
+void prepare(const exact_mhz& requested, const board& b, search_setup& setup);
+inline search_setup prepare(const exact_mhz& requested, const board& b) {
+  search_setup setup;  // every part set by the call
+  prepare(requested, b, setup);
+  return setup;
+}
 
 // A choice of input dividers and its error |reference' x n31 - in1' x n32| on one scale.
 struct choice {
