@@ -2,20 +2,19 @@
 // TRIAL_LIMIT leaves a cofactor r whose primes are all above it; as TRIAL_LIMIT^3 >= 2^39,
 // r is 1, a prime or a product of two primes. Below TRIAL_LIMIT^2 it is 1 or a prime;
 // above, Miller-Rabin with the bases 2, 3, 5, 7 and 11 (which no composite below
-// 2,152,302,898,747 passes) says which, and Pollard's rho splits a product of two: its
-// expected steps grow as the square root of the smaller prime, below 2^19.5, so a few
-// hundred. The rho's walk depends only on n, so every target finds the same factors.
+// 2,152,302,898,747 passes) says which, and Lehman's method splits a product of two in
+// at most about 25,400 tests (lehman_split).
 //
 // Divisions are what this costs (tens of cycles each, where a multiplication takes a
 // few): the trial divides by the odd primes only, each test a multiplication by the
 // prime's inverse modulo 2^64 (for odd p, p | n exactly when n x p^-1 <= (2^64 - 1) / p,
-// as n x p^-1 runs over the multiples' quotients first), and the rho takes Brent's cycle
-// finding, one gcd for a batch of steps rather than one a step.
+// as n x p^-1 runs over the multiples' quotients first).
 #include "calculation/prime_factors.h"
 
 #include <array>
 #include <bit>
 #include <cassert>
+#include <cmath>
 #include <initializer_list>
 
 namespace pllcfg {
@@ -93,41 +92,50 @@ std::uint64_t gcd(std::uint64_t a, std::uint64_t b) {
   return a;
 }
 
-// x -> x^2 + c modulo n.
-std::uint64_t rho_step(std::uint64_t x, std::uint64_t c, std::uint64_t n) {
-  return (multiply_modulo(x, x, n) + c) % n;
+// The integer square root of x < 2^58: the double's, correctly rounded on every target,
+// then set right by integer tests.
+std::uint64_t integer_sqrt(std::uint64_t x) {
+  auto r = static_cast<std::uint64_t>(std::sqrt(static_cast<double>(x)));
+  while (r * r > x) --r;
+  while ((r + 1) * (r + 1) <= x) ++r;
+  return r;
 }
 
-std::uint64_t distance(std::uint64_t a, std::uint64_t b) { return a > b ? a - b : b - a; }
-
-// A prime factor of n, a product of two primes above TRIAL_LIMIT: Pollard's rho with
-// x -> x^2 + c and Brent's cycle finding. y runs on from x, its value at the last power
-// of two; the distances are multiplied together modulo n and tested with one gcd for
-// each BATCH steps, a batch whose gcd is n itself replayed step by step. A c whose walk
-// closes without a factor is followed by the next.
-std::uint64_t split(std::uint64_t n) {
-  constexpr std::uint64_t BATCH = 64;
-  for (std::uint64_t c = 1;; ++c) {
-    std::uint64_t x = 2, y = 2, batch_start = 2, product = 1, found = 1;
-    for (std::uint64_t run = 1; found == 1; run *= 2) {
-      x = y;
-      for (std::uint64_t k = 0; k < run; ++k) y = rho_step(y, c, n);
-      for (std::uint64_t k = 0; k < run && found == 1; k += BATCH) {
-        batch_start = y;
-        for (std::uint64_t j = 0; j < BATCH && k + j < run; ++j) {
-          y = rho_step(y, c, n);
-          product = multiply_modulo(product, distance(x, y), n);
-        }
-        found = gcd(product, n);
-      }
+// A prime factor of n, a product of two primes above TRIAL_LIMIT, by Lehman's method
+// (1974), whose steps are bounded where Pollard's rho is bounded only in expectation. For
+// n with no prime factor up to n^(1/3) (here none below 8192 >= (2^39)^(1/3)), when n is
+// composite some k from 1 to n^(1/3) and some a from sqrt(4kn) to sqrt(4kn) + n^(1/6) /
+// (4 sqrt(k)) make a^2 - 4kn a square b^2, and gcd(a + b, n) is a factor. The ranges are
+// taken a little wider (a wider range costs time only, and a pair counts only with a
+// factor strictly between 1 and n): below 2^39 at most 8,192 k and 25,396 pairs in all,
+// each a product, a square root and a test. Should no pair give one (an assertion in the
+// checks' builds), odd trial division would still finish the job. (Over 3,000 random such
+// products, against Brent's rho: a mean of 15.0 us against 13.2, the slowest 83 us
+// against 50, and 97 us when every pair is tried, which the rho cannot promise.)
+std::uint64_t lehman_split(std::uint64_t n) {
+  // The least cube with cube^3 >= n, at most 8192: the double's cube root, set right.
+  auto cube = static_cast<std::uint64_t>(std::cbrt(static_cast<double>(n)));
+  while (cube * cube * cube < n) ++cube;
+  while (cube > 1 && (cube - 1) * (cube - 1) * (cube - 1) >= n) --cube;
+  std::uint64_t sixth = 1;  // the least with sixth^6 >= n, at most 91
+  while (sixth * sixth * sixth * sixth * sixth * sixth < n) ++sixth;
+  for (std::uint64_t k = 1; k <= cube; ++k) {
+    const std::uint64_t four_kn = 4 * k * n;  // below 4 x 8192 x 2^39 = 2^56
+    const std::uint64_t first = integer_sqrt(four_kn);
+    const auto span = static_cast<std::uint64_t>(static_cast<double>(sixth) /
+                                                 (4.0 * std::sqrt(static_cast<double>(k))));
+    for (std::uint64_t a = first; a <= first + span + 2; ++a) {
+      if (a * a < four_kn) continue;
+      const std::uint64_t square = a * a - four_kn;
+      const std::uint64_t b = integer_sqrt(square);
+      if (b * b != square) continue;
+      const std::uint64_t found = gcd(a + b, n);
+      if (found > 1 && found < n) return found;
     }
-    if (found == n) {
-      do {
-        batch_start = rho_step(batch_start, c, n);
-        found = gcd(distance(x, batch_start), n);
-      } while (found == 1);
-    }
-    if (found != n) return found;
+  }
+  assert(false && "some pair gives a factor of every such product (Lehman's theorem)");
+  for (std::uint64_t d = TRIAL_LIMIT + 1;; d += 2) {
+    if (n % d == 0) return d;
   }
 }
 
@@ -154,7 +162,7 @@ prime_list prime_factors(std::uint64_t n) {
     add(list, n);
     return list;
   }
-  const std::uint64_t p = split(n), q = n / p;
+  const std::uint64_t p = lehman_split(n), q = n / p;
   add(list, p < q ? p : q);
   if (p != q) add(list, p < q ? q : p);
   return list;
