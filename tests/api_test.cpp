@@ -157,7 +157,7 @@ TEST(Api, BadCallsGetAStatusAndTouchNothing) {
     EXPECT_EQ(pllcfg_solve("8.13", 4, static_cast<pllcfg_plan>(2), &r), PLLCFG_INVALID_ARGUMENT);
   }
   EXPECT_EQ(r.N1, 12345u);
-  for (int plan : {2, -1, 1000}) {
+  for (int plan : {3, -1, 1000}) {
     r.size = sizeof r;
     EXPECT_EQ(pllcfg_solve("8.13", 4, static_cast<pllcfg_plan>(plan), &r), PLLCFG_INVALID_ARGUMENT)
         << "plan " << plan;
@@ -178,7 +178,7 @@ TEST(Api, BadCallsGetAStatusAndTouchNothing) {
     EXPECT_EQ(pllcfg_format_report(&odd, text, sizeof text, &length), PLLCFG_INVALID_ARGUMENT);
     EXPECT_EQ(pllcfg_format_json(&odd, text, sizeof text, &length), PLLCFG_INVALID_ARGUMENT);
   }
-  for (int plan : {2, -1, 1000}) {
+  for (int plan : {3, -1, 1000}) {
     pllcfg_result odd = good;
     odd.plan = static_cast<pllcfg_plan>(plan);
     EXPECT_EQ(pllcfg_format_report(&odd, text, sizeof text, &length), PLLCFG_INVALID_ARGUMENT);

@@ -240,6 +240,65 @@ TEST(Program, BestPlanReport) {
             std::string::npos);
 }
 
+// A set checked: its report and the drift ranges, the same from words as from the best
+// plan's report piped in (CR LF and all), status 1 and the rule named when one breaks.
+TEST(Program, CheckASet) {
+  const std::vector<std::string> set = {"--check",     "N1_HS=6", "NC1_LS=100", "N2_HS=4",
+                                        "N2_LS=81300", "N31=542", "N32=7619",   "8.13"};
+  const program_result words = run_pllcfg(set);
+  EXPECT_EQ(words.status, 0);
+  EXPECT_EQ(words.err, "");
+  // 4850 x 542 / 325200 to 5670 x 542 / 325200 MHz, the oscillator's window.
+  EXPECT_EQ(words.out, run_pllcfg({"--best", "8.13"}).out.substr(0, words.out.find("\r\n\rIn1")) +
+                           "\r\n\rIn1 range=8.083333MHz to 9.450000MHz (-5740.057401 to "
+                           "+162361.623616ppm)\r\n\rIn2 range=113.628998MHz to 132.840498MHz "
+                           "(-5740.057401 to +162361.623616ppm)\r\n");
+  const program_result piped =
+      run_pllcfg({"--check", "8.13"}, stdout_to::pipe, run_pllcfg({"--best", "8.13"}).out);
+  EXPECT_EQ(piped.out, words.out);
+  EXPECT_EQ(piped.status, 0);
+
+  // N1 = 720: fosc 8.13 x 720 = 5853.6 MHz, past the window.
+  const program_result broken = run_pllcfg({"--check", "N1_HS=6", "NC1_LS=120", "N2_HS=4",
+                                            "N2_LS=97560", "N31=542", "N32=7619", "8.13"});
+  EXPECT_EQ(broken.status, 1);
+  EXPECT_NE(broken.out.find("\r\n\rBroken: fosc=5853.600000MHz is not from 4850 to 5670 MHz\r\n"),
+            std::string::npos)
+      << broken.out;
+  const program_result record = run_pllcfg({"--json", "--check", "N1_HS=6", "NC1_LS=120", "N2_HS=4",
+                                            "N2_LS=97560", "N31=542", "N32=7619", "8.13"});
+  EXPECT_EQ(record.status, 1);
+  EXPECT_NE(record.out.find("\"plan\":\"check\""), std::string::npos) << record.out;
+  EXPECT_NE(record.out.find("\"broken\":[\"fosc\"]"), std::string::npos) << record.out;
+}
+
+TEST(Program, CheckRefusals) {
+  static const struct {
+    std::vector<std::string> args;
+    const char* input;
+    const char* said;
+  } cases[] = {
+      {{"--check", "N1_HS=6", "N3=5", "8.13"}, "", "error in divider 'N3=5' - unknown name"},
+      {{"--check", "N31=5", "N31=5", "8.13"}, "", "N31 given twice"},
+      {{"--check", "N31=5.5", "8.13"}, "", "N31 is a whole number from 1 to 16777215"},
+      {{"--check", "N2_HS=0", "8.13"}, "", "N2_HS is a whole number from 1 to 99"},
+      {{"--check", "N31", "8.13"}, "", "a divider is NAME=VALUE"},
+      {{"--check", "N1_HS=6", "NC1_LS=100", "N2_HS=4", "N2_LS=81300", "N31=542", "8.13"},
+       "",
+       "N32 is missing"},
+      {{"--check", "8.13"}, "No plan for freq 8.13 MHz\r\n", "N1_HS is missing"},
+      {{"--check"}, "", "no frequency given"},
+      {{"--check", "--best", "8.13"}, "", "--check checks the dividers given"},
+      {{"--check", "--ref", "0", "N31=1", "8.13"}, "", "error in option --ref"},
+  };
+  for (const auto& c : cases) {
+    const program_result r = run_pllcfg(c.args, stdout_to::pipe, c.input);
+    EXPECT_EQ(r.status, 2) << c.said;
+    EXPECT_EQ(r.out, "") << c.said;
+    EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
+  }
+}
+
 TEST(Program, BestPlanRefusals) {
   // Not bound to the contract's usage text, --best says on standard error what is wrong
   // with the words after the options.

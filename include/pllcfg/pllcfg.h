@@ -29,8 +29,8 @@
  * program linked against a shared library may find newer than the header it was built
  * with. The major version is the shared library's soname: libpllcfg.so.1. */
 #define PLLCFG_VERSION_MAJOR 1
-#define PLLCFG_VERSION_MINOR 10
-#define PLLCFG_VERSION_PATCH 1
+#define PLLCFG_VERSION_MINOR 11
+#define PLLCFG_VERSION_PATCH 0
 #define PLLCFG_VERSION_NUMBER \
   (PLLCFG_VERSION_MAJOR * 10000 + PLLCFG_VERSION_MINOR * 100 + PLLCFG_VERSION_PATCH)
 #define PLLCFG_STRINGIFY_(x) #x
@@ -70,7 +70,10 @@ typedef enum pllcfg_plan PLLCFG_ENUM_TYPE_ {
    * the one whose input 2 comes closest to input 1, chosen in exact integers; on the
    * board pllcfg_solve_board is given, or input 2 at 114.285 MHz, f3 from 2 kHz up, and
    * input 1 and output 2 at F. */
-  PLLCFG_PLAN_BEST = 1
+  PLLCFG_PLAN_BEST = 1,
+  /* Since 1.11, as `pllcfg --check`: a divider set given by the caller, checked on a
+   * board (pllcfg_check_dividers fills records of it; the solving calls refuse it). */
+  PLLCFG_PLAN_CHECK = 2
 } pllcfg_plan;
 
 /* What a call found. The first group is what the program says about a frequency, each
@@ -107,6 +110,10 @@ typedef enum pllcfg_status PLLCFG_ENUM_TYPE_ {
   PLLCFG_BAD_INPUT1 = 14,
   PLLCFG_BAD_OUTPUT2 = 15,
   PLLCFG_FREQUENCY_PLAN_WITHOUT_BEST = 16,
+  /* Since 1.11: a divider set checked (pllcfg_check_dividers) breaks a rule, which
+   * broken_rules names: 1. The record holds the set and what it produces, as for
+   * PLLCFG_OK, and the report names each rule broken. */
+  PLLCFG_RULE_BROKEN = 17,
 
   PLLCFG_INVALID_ARGUMENT = 64, /* a NULL pointer, an unknown plan, a result's size too small */
   PLLCFG_BUFFER_TOO_SMALL = 65, /* the text did not fit; its length is returned */
@@ -185,7 +192,54 @@ typedef struct pllcfg_result {
   /* Since 1.8. Input 2's phase detector, reference / N32 in kHz, for the best plan (the
    * double nearest its exact value, as f3_khz is input 1's); 0 for the contract's plan. */
   double input2_f3_khz;
+  /* Since 1.11. For a check (plan PLLCFG_PLAN_CHECK): the rules the set breaks, the
+   * pllcfg_rule bits, 0 when it keeps them all; and the frequencies its outputs 1 and 2
+   * run at, fosc / (N1_HS x NC1_LS) and fosc / (N1_HS x NC2_LS), with fosc = input 1 x
+   * N2 / N31 locked to input 1. Zero for the plans. */
+  uint32_t broken_rules;
+  double output1_actual_mhz;
+  double output2_actual_mhz;
+  /* Since 1.11, for a check: how far each input may drift, with these dividers, while
+   * fosc stays from 4850 to 5670 MHz and that input's f3 in the window:
+   * [low, high] in MHz (input 1: from max(4850 x N31 / N2, f3 minimum x N31 / 1000) to
+   * min(5670 x N31 / N2, f3 maximum x N31 / 1000); input 2 the same with N32), the
+   * doubles nearest the exact ends, and the same ends in ppm from the input's frequency.
+   * Where no frequency keeps both windows (a set that breaks a rule), low > high. Zero
+   * for the plans. */
+  double input1_range_mhz[2];
+  double input2_range_mhz[2];
+  double input1_range_ppm[2];
+  double input2_range_ppm[2];
 } pllcfg_result;
+
+/* Since 1.11: the rules a checked divider set may break, bits of broken_rules. */
+typedef enum pllcfg_rule PLLCFG_ENUM_TYPE_ {
+  PLLCFG_RULE_N1_HS = 1,       /* N1_HS from 6 to 11 */
+  PLLCFG_RULE_NC1_LS = 2,      /* NC1_LS 1 or even, up to 2^20 - 2 */
+  PLLCFG_RULE_NC2_LS = 4,      /* NC2_LS 1 or even, up to 2^20 - 2 */
+  PLLCFG_RULE_N2_HS = 8,       /* N2_HS from 4 to 11 */
+  PLLCFG_RULE_N2_LS = 16,      /* N2_LS even, from 2 to 2^20 */
+  PLLCFG_RULE_N1 = 32,         /* N1, where given, is N1_HS x NC1_LS */
+  PLLCFG_RULE_N2 = 64,         /* N2, where given, is N2_HS x N2_LS */
+  PLLCFG_RULE_FOSC = 128,      /* fosc from 4850 to 5670 MHz */
+  PLLCFG_RULE_F3 = 256,        /* input 1's f3 (input 1 / N31) in the window */
+  PLLCFG_RULE_F3_INPUT2 = 512, /* input 2's f3 (its frequency / N32) in the window */
+  PLLCFG_RULE_OUTPUT1 = 1024,  /* output 1 at F exactly */
+  PLLCFG_RULE_OUTPUT2 = 2048   /* output 2 at its frequency (F unless set) exactly */
+} pllcfg_rule;
+
+/* Since 1.11: a divider set to check, with the register names the report prints, each
+ * from 1 to 16777215 (2^24 - 1), N1_HS and N2_HS to 99: every divider of the chip is
+ * below 2^21, and a value past its register's range is checked and breaks that rule.
+ * Set `size` to sizeof(pllcfg_dividers). */
+typedef struct pllcfg_dividers {
+  size_t size;
+  uint32_t N1_HS, NC1_LS;
+  uint32_t NC2_LS; /* output 2's; 0: as NC1_LS */
+  uint32_t N2_HS, N2_LS;
+  uint32_t N31, N32;
+  uint32_t N1, N2; /* 0 where not given; else checked against the products */
+} pllcfg_dividers;
 
 /* Since 1.6: the board a best plan is chosen for, the frequency of input 2 and the
  * window both phase detectors must lie in, ends included (input 1's f3 = in1 / N31, the
@@ -218,7 +272,7 @@ static inline void pllcfg_result_init(pllcfg_result* result) {
   result->status = PLLCFG_NOT_SOLVED;
 }
 
-/* The library's version, as PLLCFG_VERSION_NUMBER (11000 for 1.10.0) and as text. */
+/* The library's version, as PLLCFG_VERSION_NUMBER (11100 for 1.11.0) and as text. */
 PLLCFG_API unsigned pllcfg_version_number(void);
 PLLCFG_API const char* pllcfg_version_string(void);
 
@@ -255,6 +309,20 @@ PLLCFG_API pllcfg_status pllcfg_solve_board(const char* text, size_t length, pll
  * the program prints; PLLCFG_INVALID_ARGUMENT for a size below the first
  * pllcfg_board's, a text NULL with a length, or a plan that is neither of the two. */
 PLLCFG_API pllcfg_status pllcfg_check_board(const pllcfg_board* board, pllcfg_plan plan);
+
+/* Since 1.11, as `pllcfg --check`: checks `dividers` for the frequency `text` on
+ * `board` (NULL: the defaults), which are read and refused as pllcfg_solve_board reads
+ * them for the best plan. Fills `result` with the set as given (N1 and N2 as given, or
+ * the products), what it produces locked to input 1 (fosc = input 1 x N2 / N31, f3,
+ * LBW, input 2's f3 and error, the outputs' frequencies), the drift ranges, and the
+ * rules it breaks; returns PLLCFG_OK when it keeps them all, PLLCFG_RULE_BROKEN when
+ * not. PLLCFG_INVALID_ARGUMENT for a NULL result or one smaller than 1.11's (untouched),
+ * NULL dividers, their size too small, a divider 0 or above 16777215, or what
+ * pllcfg_solve_board refuses so (with `result` marked PLLCFG_NOT_SOLVED). */
+PLLCFG_API pllcfg_status pllcfg_check_dividers(const char* text, size_t length,
+                                               const pllcfg_board* board,
+                                               const pllcfg_dividers* dividers,
+                                               pllcfg_result* result);
 
 /* Since 1.7: the trade-off between f3 and input 2's error, as `pllcfg --json --best
  * --trade-off TEXT` lists it: of the valid divider sets on `board` (NULL: the defaults),

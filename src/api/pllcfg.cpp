@@ -3,12 +3,14 @@
 #include "pllcfg/pllcfg.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
 
 #include "calculation/best_plan.h"
+#include "calculation/divider_check.h"
 #include "calculation/divider_plan.h"
 #include "calculation/frequency_check.h"
 #include "calculation/search_setup.h"
@@ -46,6 +48,9 @@ bool text_part(const char* data, std::size_t length) { return data != nullptr ||
 bool known_plan(pllcfg_plan plan) {
   return plan == PLLCFG_PLAN_CONTRACT || plan == PLLCFG_PLAN_BEST;
 }
+
+// A record's plan, as the formatting calls take it: a check's too.
+bool formattable_plan(pllcfg_plan plan) { return known_plan(plan) || plan == PLLCFG_PLAN_CHECK; }
 
 // The caller's record as far as it reaches; a field past its end reads as a record of
 // that older version leaves it: a typed error not known. False when it is too small to be
@@ -174,10 +179,12 @@ pllcfg_status readable(const pllcfg_result* result, char* buffer, std::size_t ca
   if (result == nullptr || (buffer == nullptr && capacity != 0) || !read_result(result, r)) {
     return PLLCFG_INVALID_ARGUMENT;
   }
-  if (r.status == PLLCFG_NOT_SOLVED || (r.status == PLLCFG_OK && !holds_dividers(r))) {
+  if (r.status == PLLCFG_NOT_SOLVED ||
+      ((r.status == PLLCFG_OK || r.status == PLLCFG_RULE_BROKEN) && !holds_dividers(r))) {
     return PLLCFG_NOT_SOLVED;
   }
-  const bool well_formed = is_program_status(r.status) && known_plan(r.plan) &&
+  const bool well_formed = is_program_status(r.status) && formattable_plan(r.plan) &&
+                           (r.status != PLLCFG_RULE_BROKEN || r.plan == PLLCFG_PLAN_CHECK) &&
                            text_part(r.argument, r.argument_length) &&
                            text_part(r.number, r.number_length) &&
                            text_part(r.unread, r.unread_length);
@@ -319,6 +326,63 @@ pllcfg_status solve_board(const char* text, size_t length, pllcfg_plan plan,
   return r.status;
 }
 
+// The caller's divider set, each divider in its range; false when it cannot be read.
+bool read_dividers(const pllcfg_dividers* given, typed_dividers& d) {
+  if (given == nullptr || given->size < sizeof(pllcfg_dividers)) return false;
+  pllcfg_dividers v;
+  std::memcpy(&v, given, sizeof v);
+  d = {v.N1_HS, v.NC1_LS, v.NC2_LS == 0 ? v.NC1_LS : v.NC2_LS, v.N2_HS, v.N2_LS, v.N31, v.N32,
+       v.N1,    v.N2};
+  const auto within = [](std::uint32_t value, std::uint32_t least, std::uint32_t most) {
+    return value >= least && value <= most;
+  };
+  return within(d.N1_HS, 1, MOST_TYPED_HIGH_SPEED) && within(d.N2_HS, 1, MOST_TYPED_HIGH_SPEED) &&
+         within(d.NC1_LS, 1, MOST_TYPED_DIVIDER) && within(d.NC2_LS, 1, MOST_TYPED_DIVIDER) &&
+         within(d.N2_LS, 1, MOST_TYPED_DIVIDER) && within(d.N31, 1, MOST_TYPED_DIVIDER) &&
+         within(d.N32, 1, MOST_TYPED_DIVIDER) && within(d.N1, 0, MOST_TYPED_DIVIDER) &&
+         within(d.N2, 0, MOST_TYPED_DIVIDER);
+}
+
+// The record of a set checked: the set as given, what it produces, the rules it breaks.
+void fill_check(pllcfg_result& r, const exact_mhz& requested, const board& on,
+                const typed_dividers& d) {
+  const checked_set c = check_dividers(requested, on, d);
+  r.status = c.broken == 0 ? PLLCFG_OK : PLLCFG_RULE_BROKEN;
+  r.frequency_mhz = nearest_double_of(requested);
+  r.fosc_mhz = c.fosc;
+  r.f3_khz = c.f3;
+  r.lbw_khz = c.lbw;
+  r.error_ppm = r.typed_error_ppm = c.error_ppm;
+  r.input2_f3_khz = c.f3_input2;
+  r.N1_HS = d.N1_HS;
+  r.NC1_LS = d.NC1_LS;
+  r.N1 = d.N1 != 0 ? d.N1 : d.N1_HS * d.NC1_LS;  // below 2^31 (MOST_TYPED_HIGH_SPEED)
+  r.N2_HS = d.N2_HS;
+  r.N2_LS = d.N2_LS;
+  r.N2 = d.N2 != 0 ? d.N2 : d.N2_HS * d.N2_LS;
+  r.N31 = r.N33 = r.N34 = d.N31;
+  r.N32 = d.N32;
+  for (std::uint32_t& ls : r.output_low_speed_dividers) ls = d.NC1_LS;
+  r.output_low_speed_dividers[1] = d.NC2_LS;
+  for (std::int32_t& code : r.input_range_codes) code = c.input1_rate_code;
+  r.input_range_codes[1] = c.input2_rate_code;
+  r.broken_rules = c.broken;
+  r.output1_actual_mhz = c.output1_mhz;
+  r.output2_actual_mhz = c.output2_mhz;
+  const drift_range* ranges[] = {&c.input1, &c.input2};
+  double* mhz[] = {r.input1_range_mhz, r.input2_range_mhz};
+  double* ppm[] = {r.input1_range_ppm, r.input2_range_ppm};
+  for (int i = 0; i < 2; ++i) {
+    mhz[i][0] = ranges[i]->low_mhz;
+    mhz[i][1] = ranges[i]->high_mhz;
+    // Where no frequency keeps both windows the ends are crossed, also where the two
+    // exact ends round to one double.
+    if (ranges[i]->empty && mhz[i][0] <= mhz[i][1]) mhz[i][1] = std::nextafter(mhz[i][0], 0.0);
+    ppm[i][0] = ranges[i]->low_ppm;
+    ppm[i][1] = ranges[i]->high_ppm;
+  }
+}
+
 }  // namespace
 
 extern "C" {
@@ -355,6 +419,8 @@ const char* pllcfg_status_text(pllcfg_status status) {
       return "no solution in this record";
     case PLLCFG_NO_PLAN_IN_WINDOW:
       return "No plan in this window";
+    case PLLCFG_RULE_BROKEN:
+      return "the divider set breaks a rule";
     case PLLCFG_BAD_REFERENCE:
     case PLLCFG_BAD_F3_MIN:
     case PLLCFG_BAD_F3_MAX:
@@ -386,6 +452,49 @@ pllcfg_status pllcfg_check_board(const pllcfg_board* board, pllcfg_plan plan) {
 pllcfg_status pllcfg_solve_board(const char* text, size_t length, pllcfg_plan plan,
                                  const pllcfg_board* board, pllcfg_result* result) {
   return solve_board(text, length, plan, board, result, nullptr);
+}
+
+pllcfg_status pllcfg_check_dividers(const char* text, size_t length, const pllcfg_board* board,
+                                    const pllcfg_dividers* dividers, pllcfg_result* result) {
+  if (result == nullptr || result->size < sizeof(pllcfg_result)) return PLLCFG_INVALID_ARGUMENT;
+  pllcfg_board parts;
+  typed_dividers d{};
+  if ((text == nullptr && length != 0) || !board_given(board, parts) ||
+      !read_dividers(dividers, d)) {
+    mark_not_solved(result);
+    return PLLCFG_INVALID_ARGUMENT;
+  }
+  const std::string_view argument =
+      text == nullptr ? std::string_view() : std::string_view(text, length);
+  pllcfg_result r{};
+  r.size = result->size;
+  r.plan = PLLCFG_PLAN_CHECK;
+  point_at(argument, r.argument, r.argument_length);
+  // The board as the best plan takes it.
+  const board_check on = check_board(parts, PLLCFG_PLAN_BEST);
+  if (on.status != PLLCFG_OK) {
+    r.status = on.status;
+  } else {
+    r.board_given = on.given ? 1 : 0;
+    r.reference_mhz = on.reference_mhz;
+    r.f3_min_khz = on.f3_min_khz;
+    r.f3_max_khz = on.f3_max_khz;
+    r.input1_mhz = on.input1_mhz;
+    r.output2_mhz = on.output2_mhz;
+    const frequency_check check = check_exact_frequency(argument);
+    point_at(check.number, r.number, r.number_length);
+    point_at(check.unread, r.unread, r.unread_length);
+    r.status = check.status;
+    if (check.status == PLLCFG_OK) fill_check(r, check.exact, on.exact, d);
+  }
+  char message[MAX_FORMATTED_LENGTH];
+  std::string_view said(message, format_message(r, message));
+  if (r.status == PLLCFG_RULE_BROKEN) said = pllcfg_status_text(r.status);
+  if (said.ends_with('\n')) said.remove_suffix(1);
+  said = part_of(said, 0, sizeof r.message - 1);
+  std::memcpy(r.message, said.data(), said.size());
+  write_result(r, result);
+  return r.status;
 }
 
 pllcfg_status pllcfg_trade_off(const char* text, size_t length, const pllcfg_board* board,

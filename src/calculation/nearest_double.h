@@ -2,6 +2,7 @@
 #pragma once
 
 #include "calculation/wide_integer.h"
+#include "calculation/wide_integer_256.h"
 
 namespace pllcfg {
 
@@ -10,5 +11,6 @@ namespace pllcfg {
 // range of normal doubles; every value the plan prints does, by many orders of
 // magnitude.
 double nearest_double(const u128& numerator, const u128& denominator);
+double nearest_double(const u256& numerator, const u256& denominator);
 
 }  // namespace pllcfg

@@ -10,11 +10,13 @@
 
 #include "program/console.h"
 #include "program/diagnostics.h"
+#include "program/divider_words.h"
 #include "program/formatted.h"
 #include "program/json_lines.h"
 #include "text/exit_status.h"
 #include "text/messages.h"
 
+using pllcfg::EXIT_READ_ERROR;
 using pllcfg::EXIT_REPORT;
 using pllcfg::EXIT_USAGE;
 using pllcfg::EXIT_WRITE_ERROR;
@@ -25,6 +27,7 @@ namespace {
 constexpr std::string_view HELP =
     "Usage: pllcfg [--best [--trade-off] [BOARD]] FREQUENCY\n"
     "       pllcfg --json [--best [--trade-off] [BOARD]] [FREQUENCY...]\n"
+    "       pllcfg [--json] --check [BOARD] [NAME=VALUE...] FREQUENCY\n"
     "\n"
     "Computes the divider ratios of the Si5328 clock multiplier for an output\n"
     "frequency in MHz, from 0.008 to 808.\n"
@@ -60,6 +63,17 @@ constexpr std::string_view HELP =
     "                          line each (with --json, one record each); the last is\n"
     "                          the best plan\n"
     "                            pllcfg --best --trade-off 8.13\n"
+    "  --check                 check a divider set of your own on the board (BOARD as\n"
+    "                          for --best): the report for these dividers, locked to\n"
+    "                          input 1, a line for each rule the set breaks, and how far\n"
+    "                          each input may drift with fosc and its f3 in their\n"
+    "                          windows; exit status 1 when a rule is broken. NAME=VALUE\n"
+    "                          for N1_HS, NC1_LS, N2_HS, N2_LS, N31 and N32, and\n"
+    "                          NC2_LS (default NC1_LS), N1 and N2 (checked as products);\n"
+    "                          with none, read from standard input, a report's lines too\n"
+    "                            pllcfg --check N1_HS=6 NC1_LS=100 N2_HS=4 N2_LS=81300 \\\n"
+    "                              N31=542 N32=7619 8.13\n"
+    "                            pllcfg --best 8.13 | pllcfg --check 8.13\n"
     "  --json                  one JSON object per frequency, one per line; with no\n"
     "                          FREQUENCY, one per line of standard input\n"
     "                            seq 1 0.25 800 | pllcfg --json\n"
@@ -71,10 +85,11 @@ constexpr std::string_view HELP =
     "is not read: a warning (or the JSON field \"unread\") names it, and the status\n"
     "stays as without it.\n"
     "\n"
-    "Exit status: 0 the ratios were found (with --json: for every frequency);\n"
-    "1 the register contract's walk found none, the best plan found none on its\n"
-    "board, standard output could not be written, or standard input could not be\n"
-    "read; 2 usage error, a board option refused, or a frequency that is not a\n"
+    "Exit status: 0 the ratios were found (with --json: for every frequency), or a\n"
+    "set checked keeps every rule; 1 the register contract's walk found none, the\n"
+    "best plan found none on its board, a set checked breaks a rule, standard\n"
+    "output could not be written, or standard input could not be read; 2 usage\n"
+    "error, a board option or a divider refused, or a frequency that is not a\n"
     "number or out of range (also when the usage text could not be written). With\n"
     "--json, --best, --help or --version a reader that goes away ends the run\n"
     "quietly, as filters do, unless SIGPIPE is ignored or blocked.\n"
@@ -84,6 +99,10 @@ constexpr std::string_view HELP =
 // The contract's walk gives one plan, so there is nothing to trade.
 constexpr char TRADE_OFF_WITHOUT_BEST[] =
     "error in options - --trade-off needs --best: the register contract gives one plan";
+
+// A check is of the caller's set; the plans find one.
+constexpr char CHECK_WITH_PLAN[] =
+    "error in options - --check checks the dividers given; --best and --trade-off find them";
 
 constexpr std::string_view VERSION_LINE = "pllcfg " PLLCFG_VERSION_STRING "\n";
 
@@ -113,6 +132,7 @@ struct options {
   bool json = false;
   bool best = false;
   bool trade_off = false;
+  bool check = false;
   pllcfg_board board{
       sizeof(pllcfg_board), nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0};
   bool board_given = false;
@@ -166,6 +186,8 @@ options read_options(int argc, const char* const* argv) {
       o.best = true;
     } else if (word == "--trade-off") {
       o.trade_off = true;
+    } else if (word == "--check") {
+      o.check = true;
     } else if (!read_board_option(o, argc, argv, i)) {
       o.final_option = word;
       break;
@@ -256,6 +278,49 @@ int text_form(int argc, const char* const* argv, int first, pllcfg_plan plan,
   return pllcfg_exit_status(result.status);
 }
 
+// --check: the words after the options are the dividers, NAME=VALUE, and last the
+// frequency; without divider words the dividers come from standard input (a report's
+// lines among them). The record or the report of the check, or on standard error what is
+// wrong with a divider, status 2 and nothing on standard output.
+int check_form(int argc, const char* const* argv, int first, const pllcfg_board* board, bool json,
+               bool ended) {
+  if (first >= argc) {
+    console_diagnose(
+        "pllcfg: no frequency given: the frequency in MHz goes after the dividers\n"
+        "Try 'pllcfg --help' for more information.");
+    return EXIT_USAGE;
+  }
+  // A dash and a letter is neither a number nor one of the options, which begin with "--".
+  if (!ended && looks_like_option(argv[argc - 1])) {
+    console_diagnose("pllcfg: unknown option '" + std::string(argv[argc - 1]) +
+                     "'\nTry 'pllcfg --help' for more information.");
+    return EXIT_USAGE;
+  }
+  std::vector<std::string> words(argv + first, argv + argc - 1);
+  if (words.empty()) {
+    std::string input;
+    if (!read_all_input(input)) {
+      console_diagnose("pllcfg: standard input could not be read");
+      return EXIT_READ_ERROR;
+    }
+    words = divider_lines(input);
+  }
+  pllcfg_dividers dividers{};
+  if (const std::string error = read_divider_words(words, dividers); !error.empty()) {
+    console_diagnose("pllcfg: " + error + "\nTry 'pllcfg --help' for more information.");
+    return EXIT_USAGE;
+  }
+  const char* text = argv[argc - 1];
+  pllcfg_result result;
+  pllcfg_result_init(&result);
+  pllcfg_check_dividers(text, std::strlen(text), board, &dividers, &result);
+  const std::string warning = program_warnings(result);
+  if (!warning.empty()) console_diagnose(warning);
+  console_write(json ? formatted(pllcfg_format_json, result)
+                     : formatted(pllcfg_format_report, result));
+  return pllcfg_exit_status(result.status);
+}
+
 // The forms that begin with an option: --help and --version, wherever they stand among
 // the options; --json and --best, in any order, and then the frequencies. After the
 // options every word is a frequency text, whatever it looks like.
@@ -274,10 +339,12 @@ int option_form(int argc, const char* const* argv) {
                      "'\nTry 'pllcfg --help' for more information.");
     return EXIT_USAGE;
   }
-  const pllcfg_plan plan = o.best ? PLLCFG_PLAN_BEST : PLLCFG_PLAN_CONTRACT;
+  // A check takes the board as the best plan does.
+  const pllcfg_plan plan = o.best || o.check ? PLLCFG_PLAN_BEST : PLLCFG_PLAN_CONTRACT;
   // The board is judged once, before any frequency: a refusal is the whole run's.
   const pllcfg_status board_status = pllcfg_check_board(&o.board, plan);
   std::string refusal = o.error;
+  if (refusal.empty() && o.check && (o.best || o.trade_off)) refusal = CHECK_WITH_PLAN;
   if (refusal.empty() && board_status != PLLCFG_OK) refusal = board_error(&o.board, plan);
   if (refusal.empty() && o.trade_off && !o.best) refusal = TRADE_OFF_WITHOUT_BEST;
   if (!refusal.empty()) {
@@ -285,6 +352,7 @@ int option_form(int argc, const char* const* argv) {
     return EXIT_USAGE;
   }
   const pllcfg_board* board = o.board_given ? &o.board : nullptr;
+  if (o.check) return check_form(argc, argv, o.first_frequency, board, o.json, o.ended);
   if (!o.json) {
     return text_form(argc, argv, o.first_frequency, plan, board, !o.ended, o.trade_off,
                      o.best || o.trade_off);

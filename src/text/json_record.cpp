@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "calculation/text_part.h"
+#include "text/check_lines.h"
 #include "text/decimal_format.h"
 #include "text/messages.h"
 #include "text/printf_text.h"
@@ -170,6 +171,47 @@ void put_solution(json_writer& w, const pllcfg_result& r) {
   put_integers(w, r.input_range_codes);
 }
 
+// A check's own fields after the set's: the rules broken, by name, what the outputs run
+// at, and how far each input may drift ([low, high] in MHz, null where none keeps both
+// windows).
+void put_check(json_writer& w, const pllcfg_result& r) {
+  put_key(w, "broken");
+  w.put('[');
+  bool first = true;
+  for (int bit = 0; rule_name(bit) != nullptr; ++bit) {
+    if ((r.broken_rules & (std::uint32_t{1} << bit)) == 0) continue;
+    if (!first) w.put(',');
+    put_string(w, rule_name(bit));
+    first = false;
+  }
+  w.put(']');
+  put_key(w, "output1_actual_mhz");
+  put_number(w, r.output1_actual_mhz);
+  put_key(w, "output2_actual_mhz");
+  put_number(w, r.output2_actual_mhz);
+  const struct {
+    const char* name;
+    const double* ends;
+  } ranges[] = {{"input1_range_mhz", r.input1_range_mhz},
+                {"input2_range_mhz", r.input2_range_mhz},
+                {"input1_range_ppm", r.input1_range_ppm},
+                {"input2_range_ppm", r.input2_range_ppm}};
+  const bool empty[] = {r.input1_range_mhz[0] > r.input1_range_mhz[1],
+                        r.input2_range_mhz[0] > r.input2_range_mhz[1]};
+  for (int i = 0; i < 4; ++i) {
+    put_key(w, ranges[i].name);
+    if (empty[i % 2]) {
+      w.put("null");
+      continue;
+    }
+    w.put('[');
+    put_number(w, ranges[i].ends[0]);
+    w.put(',');
+    put_number(w, ranges[i].ends[1]);
+    w.put(']');
+  }
+}
+
 }  // namespace
 
 std::size_t write_json_line(const pllcfg_result& r, char* out) {
@@ -184,6 +226,9 @@ std::size_t write_json_line(const pllcfg_result& r, char* out) {
   if (r.plan == PLLCFG_PLAN_BEST) {
     put_key(w, "plan");
     w.put("\"best\"");
+  } else if (r.plan == PLLCFG_PLAN_CHECK) {
+    put_key(w, "plan");
+    w.put("\"check\"");
   }
   if (r.board_given != 0) {
     put_key(w, "reference_mhz");
@@ -210,7 +255,10 @@ std::size_t write_json_line(const pllcfg_result& r, char* out) {
     put_key(w, "unread");
     put_string(w, text_of(r.unread, r.unread_length));
   }
-  if (r.status == PLLCFG_OK) {
+  if (r.plan == PLLCFG_PLAN_CHECK && (r.status == PLLCFG_OK || r.status == PLLCFG_RULE_BROKEN)) {
+    put_solution(w, r);
+    put_check(w, r);
+  } else if (r.status == PLLCFG_OK) {
     put_solution(w, r);
   } else {
     // The message as the text form prints it, less its line end.

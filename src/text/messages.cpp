@@ -196,7 +196,8 @@ std::size_t format_message(pllcfg_status status, double requested_mhz, char* out
 
 bool has_banner(pllcfg_status status) {
   return status == PLLCFG_OK || status == PLLCFG_NO_N1_SOLUTION ||
-         status == PLLCFG_NO_N2_SOLUTION || status == PLLCFG_NO_PLAN_IN_WINDOW;
+         status == PLLCFG_NO_N2_SOLUTION || status == PLLCFG_NO_PLAN_IN_WINDOW ||
+         status == PLLCFG_RULE_BROKEN;
 }
 
 bool is_program_status(pllcfg_status status) { return exit_status_of(status) >= 0; }
@@ -208,6 +209,7 @@ int exit_status_of(pllcfg_status status) {
     case PLLCFG_NO_N1_SOLUTION:
     case PLLCFG_NO_N2_SOLUTION:
     case PLLCFG_NO_PLAN_IN_WINDOW:
+    case PLLCFG_RULE_BROKEN:
       return EXIT_NO_SOLUTION;
     case PLLCFG_NOT_A_FLOAT:
     case PLLCFG_BELOW_RANGE:
