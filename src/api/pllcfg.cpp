@@ -275,6 +275,36 @@ void solve_accepted(const frequency_check& check, const board& on, bool best, pl
       check.exact_known && !exact_fosc_in_window(check.exact, p.N1) ? 1 : 0;
 }
 
+// The board a best plan or a check was given, as the record shows it.
+void put_board(pllcfg_result& r, const board_check& on) {
+  r.board_given = on.given ? 1 : 0;
+  r.reference_mhz = on.reference_mhz;
+  r.f3_min_khz = on.f3_min_khz;
+  r.f3_max_khz = on.f3_max_khz;
+  r.input1_mhz = on.input1_mhz;
+  r.output2_mhz = on.output2_mhz;
+}
+
+// The parts of the argument read and the frequency's status.
+void put_frequency(pllcfg_result& r, const frequency_check& check) {
+  point_at(check.number, r.number, r.number_length);
+  point_at(check.unread, r.unread, r.unread_length);
+  r.status = check.status;
+}
+
+// The record's message, without its line end, and the record into the caller's, as far
+// as its size says; returns its status.
+pllcfg_status deliver_record(pllcfg_result& r, pllcfg_result* result) {
+  char message[MAX_FORMATTED_LENGTH];
+  std::string_view said(message, format_message(r, message));
+  if (r.status == PLLCFG_RULE_BROKEN) said = pllcfg_status_text(r.status);
+  if (said.ends_with('\n')) said.remove_suffix(1);
+  said = part_of(said, 0, sizeof r.message - 1);
+  std::memcpy(r.message, said.data(), said.size());
+  write_result(r, result);
+  return r.status;
+}
+
 // pllcfg_solve_board, keeping a best plan's search in `keep` when it is given.
 pllcfg_status solve_board(const char* text, size_t length, pllcfg_plan plan,
                           const pllcfg_board* board, pllcfg_result* result, kept_search* keep) {
@@ -302,28 +332,13 @@ pllcfg_status solve_board(const char* text, size_t length, pllcfg_plan plan,
   if (on.status != PLLCFG_OK) {
     r.status = on.status;
   } else {
-    if (best) {
-      r.board_given = on.given ? 1 : 0;
-      r.reference_mhz = on.reference_mhz;
-      r.f3_min_khz = on.f3_min_khz;
-      r.f3_max_khz = on.f3_max_khz;
-      r.input1_mhz = on.input1_mhz;
-      r.output2_mhz = on.output2_mhz;
-    }
+    if (best) put_board(r, on);
     const frequency_check check =
         best ? check_exact_frequency(argument) : check_frequency(argument);
-    point_at(check.number, r.number, r.number_length);
-    point_at(check.unread, r.unread, r.unread_length);
-    r.status = check.status;
+    put_frequency(r, check);
     if (check.status == PLLCFG_OK) solve_accepted(check, on.exact, best, r, keep);
   }
-  char message[MAX_FORMATTED_LENGTH];
-  std::string_view said(message, format_message(r, message));
-  if (said.ends_with('\n')) said.remove_suffix(1);
-  said = part_of(said, 0, sizeof r.message - 1);
-  std::memcpy(r.message, said.data(), said.size());
-  write_result(r, result);
-  return r.status;
+  return deliver_record(r, result);
 }
 
 // The caller's divider set, each divider in its range; false when it cannot be read.
@@ -475,26 +490,12 @@ pllcfg_status pllcfg_check_dividers(const char* text, size_t length, const pllcf
   if (on.status != PLLCFG_OK) {
     r.status = on.status;
   } else {
-    r.board_given = on.given ? 1 : 0;
-    r.reference_mhz = on.reference_mhz;
-    r.f3_min_khz = on.f3_min_khz;
-    r.f3_max_khz = on.f3_max_khz;
-    r.input1_mhz = on.input1_mhz;
-    r.output2_mhz = on.output2_mhz;
+    put_board(r, on);
     const frequency_check check = check_exact_frequency(argument);
-    point_at(check.number, r.number, r.number_length);
-    point_at(check.unread, r.unread, r.unread_length);
-    r.status = check.status;
+    put_frequency(r, check);
     if (check.status == PLLCFG_OK) fill_check(r, check.exact, on.exact, d);
   }
-  char message[MAX_FORMATTED_LENGTH];
-  std::string_view said(message, format_message(r, message));
-  if (r.status == PLLCFG_RULE_BROKEN) said = pllcfg_status_text(r.status);
-  if (said.ends_with('\n')) said.remove_suffix(1);
-  said = part_of(said, 0, sizeof r.message - 1);
-  std::memcpy(r.message, said.data(), said.size());
-  write_result(r, result);
-  return r.status;
+  return deliver_record(r, result);
 }
 
 pllcfg_status pllcfg_trade_off(const char* text, size_t length, const pllcfg_board* board,

@@ -51,16 +51,6 @@ static_assert(DEFAULT_BOARD.f3_min_khz.digits == 2 && DEFAULT_BOARD.f3_min_khz.d
                   PHASE_DETECTOR_FLOOR_KHZ == 2.0,
               "the default window's floor is the chip's, as the contract's plan keeps it");
 
-constexpr std::uint64_t WINDOW_MIN_MHZ = 4850;
-constexpr std::uint64_t WINDOW_MAX_MHZ = 5670;
-static_assert(WINDOW_MIN_MHZ == OSCILLATOR_MIN_MHZ && WINDOW_MAX_MHZ == OSCILLATOR_MAX_MHZ,
-              "one oscillator window for both plans");
-
-// A board's frequency, or F where the board leaves it (digits 0).
-const exact_mhz& or_requested(const exact_mhz& given, const exact_mhz& requested) {
-  return given.digits == 0 ? requested : given;
-}
-
 frequency frequency_of(const exact_mhz& value) {
   return {value.digits, power_of_ten(value.decimals)};
 }

@@ -45,6 +45,11 @@ struct board {
   exact_mhz output2_mhz;
 };
 inline constexpr board DEFAULT_BOARD{{114285, 3}, {2, 0}, {0, 0}, {0, 0}, {0, 0}};
+
+// A board's frequency, or F where the board leaves it (digits 0).
+inline const exact_mhz& or_requested(const exact_mhz& given, const exact_mhz& requested) {
+  return given.digits == 0 ? requested : given;
+}
 // The largest window value taken: far past any f3 (at most 808 MHz / 1), and small
 // enough that every product of the search stays inside 128 bits.
 inline constexpr std::uint64_t LAST_F3_KHZ = 1000000000;

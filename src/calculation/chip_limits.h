@@ -9,6 +9,11 @@ namespace pllcfg {
 // The oscillator must run between these frequencies (MHz), both ends included.
 inline constexpr double OSCILLATOR_MIN_MHZ = 4850.0;
 inline constexpr double OSCILLATOR_MAX_MHZ = 5670.0;
+// The same as whole numbers, for the exact plans and the check, which compare integers.
+inline constexpr std::uint64_t WINDOW_MIN_MHZ = 4850;
+inline constexpr std::uint64_t WINDOW_MAX_MHZ = 5670;
+static_assert(WINDOW_MIN_MHZ == OSCILLATOR_MIN_MHZ && WINDOW_MAX_MHZ == OSCILLATOR_MAX_MHZ,
+              "one oscillator window for every plan and the check");
 
 // N1_HS runs 6-11, N2_HS 4-11.
 inline constexpr std::uint32_t FIRST_N1_HIGH_SPEED = 6;

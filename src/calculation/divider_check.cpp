@@ -15,10 +15,6 @@ namespace pllcfg {
 
 namespace {
 
-constexpr std::uint64_t WINDOW_MIN_MHZ = 4850;
-constexpr std::uint64_t WINDOW_MAX_MHZ = 5670;
-static_assert(WINDOW_MIN_MHZ == OSCILLATOR_MIN_MHZ && WINDOW_MAX_MHZ == OSCILLATOR_MAX_MHZ,
-              "one oscillator window for the plans and the check");
 constexpr std::uint64_t KHZ_PER_MHZ = 1000;
 constexpr std::uint64_t PPM = 1000000;
 
@@ -86,10 +82,6 @@ drift_range drift(const ratio& input, const board& b, std::uint64_t n2, std::uin
   r.low_ppm = ppm_from(low, input);
   r.high_ppm = ppm_from(high, input);
   return r;
-}
-
-const exact_mhz& or_requested(const exact_mhz& given, const exact_mhz& requested) {
-  return given.digits == 0 ? requested : given;
 }
 
 }  // namespace

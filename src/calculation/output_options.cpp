@@ -23,11 +23,6 @@ namespace pllcfg {
 
 namespace {
 
-constexpr std::uint64_t WINDOW_MIN_MHZ = 4850;
-constexpr std::uint64_t WINDOW_MAX_MHZ = 5670;
-static_assert(WINDOW_MIN_MHZ == OSCILLATOR_MIN_MHZ && WINDOW_MAX_MHZ == OSCILLATOR_MAX_MHZ,
-              "one oscillator window for both plans");
-
 // The NC1_LS that put F x hs x NC1_LS inside the window: first to last (empty when
 // first > last). F x hs x ls >= 4850 <=> ls >= 4850 x scale / (hs x digits), rounded up.
 struct low_speed_range {
