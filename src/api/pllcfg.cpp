@@ -275,6 +275,15 @@ void solve_accepted(const frequency_check& check, const board& on, bool best, pl
       check.exact_known && !exact_fosc_in_window(check.exact, p.N1) ? 1 : 0;
 }
 
+// A record of the caller's size for `plan`, pointing at the caller's text.
+pllcfg_result fresh_record(std::size_t size, pllcfg_plan plan, std::string_view argument) {
+  pllcfg_result r{};
+  r.size = size;
+  r.plan = plan;
+  point_at(argument, r.argument, r.argument_length);
+  return r;
+}
+
 // The board a best plan or a check was given, as the record shows it.
 void put_board(pllcfg_result& r, const board_check& on) {
   r.board_given = on.given ? 1 : 0;
@@ -323,10 +332,7 @@ pllcfg_status solve_board(const char* text, size_t length, pllcfg_plan plan,
   }
   const std::string_view argument =
       text == nullptr ? std::string_view() : std::string_view(text, length);
-  pllcfg_result r{};
-  r.size = result->size;
-  r.plan = plan;
-  point_at(argument, r.argument, r.argument_length);
+  pllcfg_result r = fresh_record(result->size, plan, argument);
   const bool best = plan == PLLCFG_PLAN_BEST;
   const board_check on = check_board(parts, plan);
   if (on.status != PLLCFG_OK) {
@@ -481,10 +487,7 @@ pllcfg_status pllcfg_check_dividers(const char* text, size_t length, const pllcf
   }
   const std::string_view argument =
       text == nullptr ? std::string_view() : std::string_view(text, length);
-  pllcfg_result r{};
-  r.size = result->size;
-  r.plan = PLLCFG_PLAN_CHECK;
-  point_at(argument, r.argument, r.argument_length);
+  pllcfg_result r = fresh_record(result->size, PLLCFG_PLAN_CHECK, argument);
   // The board as the best plan takes it.
   const board_check on = check_board(parts, PLLCFG_PLAN_BEST);
   if (on.status != PLLCFG_OK) {
