@@ -290,6 +290,7 @@ TEST(Program, CheckRefusals) {
       {{"--check"}, "", "no frequency given"},
       {{"--check", "--best", "8.13"}, "", "--check checks the dividers given"},
       {{"--check", "--ref", "0", "N31=1", "8.13"}, "", "error in option --ref"},
+      {{"--check", "N31=1", "--ref", "25", "8.13"}, "", "options go before the dividers: '--ref'"},
   };
   for (const auto& c : cases) {
     const program_result r = run_pllcfg(c.args, stdout_to::pipe, c.input);

@@ -297,6 +297,13 @@ int check_form(int argc, const char* const* argv, int first, const pllcfg_board*
     return EXIT_USAGE;
   }
   std::vector<std::string> words(argv + first, argv + argc - 1);
+  for (const std::string& word : words) {
+    if (!ended && looks_like_option(word.c_str())) {
+      console_diagnose("pllcfg: options go before the dividers: '" + word +
+                       "'\nTry 'pllcfg --help' for more information.");
+      return EXIT_USAGE;
+    }
+  }
   if (words.empty()) {
     std::string input;
     if (!read_all_input(input)) {
