@@ -305,6 +305,17 @@ def diagram_texts(path):
     return [page.text[i] for i in PLAN_IDS]
 
 
+def board_words(query):
+    """The program's options for the board fields of an address."""
+    board = []
+    for name, option in (("ref", "--ref"), ("f3min", "--f3-min"), ("f3max", "--f3-max"),
+                         ("in1", "--in1"), ("out2", "--out2")):
+        found = re.search("[?&]" + name + "=([^&]*)", query)
+        if found:
+            board += [option, found.group(1)]
+    return board
+
+
 def check_addresses(page, pllcfg, diagram, user_data_dir):
     # Each query, and the argument the page must take from it (None: no argument).
     addresses = [
@@ -330,6 +341,15 @@ def check_addresses(page, pllcfg, diagram, user_data_dir):
         ("?f=8.13&ref=25", "8.13"),
         ("?f=156.25&plan=best&in1=125&out2=78.125", "156.25"),
         ("?f=156.25&plan=best&out2=125", "156.25"),
+        # A set checked: typed (one that holds, one that breaks two rules, one refused)
+        # and a report pasted in, on the board.
+        ("?f=8.13&set=N1_HS%3D6%0ANC1_LS%3D100%0AN2_HS%3D4%0AN2_LS%3D81300%0AN31%3D542%0AN32%3D7619",
+         "8.13"),
+        ("?f=8.13&plan=best&set=N1_HS%3D6%0ANC1_LS%3D100%0AN2_HS%3D4%0AN2_LS%3D81300%0AN31%3D1000%0AN32%3D1000",
+         "8.13"),
+        ("?f=8.13&set=N1_HS%3D6%0AN31%3D0", "8.13"),
+        ("?f=156.25&plan=best&in1=125&out2=78.125&set=N1_HS%3D6%0D%0ANC1_LS%3D4%0D%0ANC2_LS%3D8%0D%0A"
+         "N2_HS%3D10%0D%0AN2_LS%3D3000%0D%0AN31%3D1250%0D%0AN32%3D1143%0D%0A", "156.25"),
     ]
     for query, argument in addresses:
         url = "file://" + os.path.abspath(page) + query.replace(" ", "%20")
@@ -342,12 +362,7 @@ def check_addresses(page, pllcfg, diagram, user_data_dir):
                 sys.exit("%s: the page without an argument shows a result" % query)
             continue
         plan = "best" if "plan=best" in query else "contract"
-        board = []
-        for name, option in (("ref", "--ref"), ("f3min", "--f3-min"), ("f3max", "--f3-max"),
-                             ("in1", "--in1"), ("out2", "--out2")):
-            found = re.search("[?&]" + name + "=([^&]*)", query)
-            if found and plan == "best":
-                board += [option, found.group(1)]
+        board = board_words(query) if plan == "best" else []
         status, expected, warning = command_line(pllcfg, argument, plan, board)
         line = subprocess.run([pllcfg, "--json"] + PLAN_OPTIONS[plan] + board + [argument],
                               capture_output=True).stdout.decode("utf-8")
@@ -362,6 +377,27 @@ def check_addresses(page, pllcfg, diagram, user_data_dir):
         said_ignored = "walk ignores the board's fields" in shown.text["status"]
         if said_ignored != (plan == "contract" and board_fields):
             sys.exit("%s: the status line reads %r" % (query, shown.text["status"]))
+        # Under the best plan, how far its inputs may drift: the program's check of its
+        # report, on the same board.
+        ranges = []
+        if plan == "best" and status == 0:
+            checked = subprocess.run([pllcfg, "--check"] + board + [argument], capture_output=True,
+                                     input=expected.replace("\n", "\r\n").encode()).stdout
+            ranges = [line for line in checked.decode().replace("\r", "").split("\n")
+                      if re.match(r"In[12] range=", line)]
+        if shown.text["ranges"].split("\n")[1:] != ranges:
+            sys.exit("%s: the ranges read %r, the program's check %r"
+                     % (query, shown.text["ranges"], ranges))
+        # A set in the address is checked as `pllcfg --check` reads it on standard input.
+        found = re.search(r"[?&]set=([^&]*)", query)
+        if found:
+            checked = subprocess.run([pllcfg, "--check"] + board_words(query) + [argument],
+                                     capture_output=True,
+                                     input=urllib.parse.unquote(found.group(1)).encode())
+            got = (STATUS_OF_CLASS.get(shown.attrs["check-status"].get("class")),
+                   shown.text["check-report"])
+            if got != (checked.returncode, checked.stdout.decode().replace("\r", "")):
+                sys.exit("%s: the check shows %r, the program %r" % (query, got, checked))
         drawn = [shown.text[i] for i in PLAN_IDS]
         if query == "?f=8.13" and drawn != diagram_texts(diagram):
             sys.exit("%s shows %r; %s shows %r" % (diagram, diagram_texts(diagram), query, drawn))

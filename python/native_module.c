@@ -27,12 +27,14 @@ typedef pllcfg_status (*format_call)(const pllcfg_result*, char*, size_t, size_t
 
 /* The texts of a solved record that are needed at once, one after another with a NUL
  * after each: the report and the --json line for a record the program answers with a
- * message (a solution's are made when first read: see record_of), and the warning.
+ * message, or for every check (a solution's are made when first read: see record_of),
+ * and the warning.
  * Each is written into room on the stack, which holds all but a very long argument's,
  * and then once into `texts`. */
-static void format_texts(solution* s) {
+static void format_texts(solution* s, int every) {
   const format_call calls[3] = {pllcfg_format_report, pllcfg_format_json, pllcfg_format_warning};
-  const int wanted[3] = {s->result.status != PLLCFG_OK, s->result.status != PLLCFG_OK, 1};
+  const int both = every || s->result.status != PLLCFG_OK;
+  const int wanted[3] = {both, both, 1};
   char room[3][4096];
   size_t lengths[3], total = 0;
   for (int k = 0; k < 3; ++k) {
@@ -66,7 +68,7 @@ static void solve_into(solution* s, const char* text, size_t length, pllcfg_plan
                        const pllcfg_board* board) {
   pllcfg_result_init(&s->result);
   pllcfg_solve_board(text, length, plan, board, &s->result);
-  format_texts(s);
+  format_texts(s, 0);
 }
 
 /* The board as the package passes it: None, or a tuple of five bytes or None (input
@@ -412,7 +414,7 @@ static PyObject* trade_off(PyObject* self, PyObject* args) {
     no_memory = all == NULL;
     for (size_t i = 0; i < count && !no_memory; ++i) {
       all[i].result = sets[i];
-      format_texts(&all[i]);
+      format_texts(&all[i], 0);
     }
   }
   free(sets);
@@ -427,6 +429,50 @@ static PyObject* trade_off(PyObject* self, PyObject* args) {
     return NULL;
   }
   return as_list(all, count, text_object);
+}
+
+/* check(text, board, dividers): the set of nine whole numbers (N1_HS, NC1_LS, NC2_LS,
+ * N2_HS, N2_LS, N31, N32, N1, N2; 0 for NC2_LS, N1 and N2 not given), checked on the
+ * board as `pllcfg --check` does; (exit status, report, --json line, warning). The
+ * package has read the names and ranges, in its caller's terms. */
+static PyObject* check(PyObject* self, PyObject* args) {
+  (void)self;
+  PyObject* text_object;
+  char* text;
+  Py_ssize_t length;
+  PyObject* parts;
+  pllcfg_board board;
+  const pllcfg_board* given;
+  unsigned long v[9];
+  if (!PyArg_ParseTuple(args, "O!O(kkkkkkkkk)", &PyBytes_Type, &text_object, &parts, &v[0],
+                        &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], &v[7], &v[8]) ||
+      text_and_board(text_object, parts, &text, &length, &board, &given) < 0) {
+    return NULL;
+  }
+  pllcfg_dividers d;
+  memset(&d, 0, sizeof d);
+  d.size = sizeof d;
+  uint32_t* fields[9] = {&d.N1_HS, &d.NC1_LS, &d.NC2_LS, &d.N2_HS, &d.N2_LS,
+                         &d.N31,   &d.N32,    &d.N1,     &d.N2};
+  for (int k = 0; k < 9; ++k) {
+    if (v[k] > 16777215ul) {
+      PyErr_SetString(PyExc_ValueError, "a divider above 16777215");
+      return NULL;
+    }
+    *fields[k] = (uint32_t)v[k];
+  }
+  solution s;
+  Py_BEGIN_ALLOW_THREADS pllcfg_result_init(&s.result);
+  pllcfg_check_dividers(text, (size_t)length, given, &d, &s.result);
+  format_texts(&s, 1);
+  Py_END_ALLOW_THREADS if (s.texts == NULL) return PyErr_NoMemory();
+  PyObject* checked = Py_BuildValue(
+      "(iNNN)", pllcfg_exit_status(s.result.status),
+      text_of(s.texts, s.printed, "surrogateescape"),
+      text_of(s.texts + s.record_at, s.record, "strict"),
+      text_of(s.texts + s.warning_at, s.warning, "replace"));
+  free(s.texts);
+  return checked;
 }
 
 /* format(the Record's kept record, its text, json): the report (json false) or the
@@ -486,6 +532,7 @@ static PyMethodDef METHODS[] = {
     {"solve", solve, METH_VARARGS, "One frequency text: the program's texts and values."},
     {"solve_many", solve_many, METH_VARARGS, "Every text of a list, in one call."},
     {"trade_off", trade_off, METH_VARARGS, "The trade-off's sets, highest f3 first."},
+    {"check", check, METH_VARARGS, "A divider set checked on a board: the program's texts."},
     {NULL, NULL, 0, NULL}};
 
 static struct PyModuleDef MODULE = {

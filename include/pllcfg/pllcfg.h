@@ -29,7 +29,7 @@
  * program linked against a shared library may find newer than the header it was built
  * with. The major version is the shared library's soname: libpllcfg.so.1. */
 #define PLLCFG_VERSION_MAJOR 1
-#define PLLCFG_VERSION_MINOR 11
+#define PLLCFG_VERSION_MINOR 12
 #define PLLCFG_VERSION_PATCH 0
 #define PLLCFG_VERSION_NUMBER \
   (PLLCFG_VERSION_MAJOR * 10000 + PLLCFG_VERSION_MINOR * 100 + PLLCFG_VERSION_PATCH)
@@ -272,7 +272,7 @@ static inline void pllcfg_result_init(pllcfg_result* result) {
   result->status = PLLCFG_NOT_SOLVED;
 }
 
-/* The library's version, as PLLCFG_VERSION_NUMBER (11100 for 1.11.0) and as text. */
+/* The library's version, as PLLCFG_VERSION_NUMBER (11200 for 1.12.0) and as text. */
 PLLCFG_API unsigned pllcfg_version_number(void);
 PLLCFG_API const char* pllcfg_version_string(void);
 

@@ -9,6 +9,8 @@ the same frequency, its ``--json`` record and its printed report.
     (6, 100, 4, 574350, 3829)
     >>> pllcfg.solve("8.13", plan="best").N2_LS
     81300
+    >>> pllcfg.check("8.13", N1_HS=6, NC1_LS=100, N2_HS=4, N2_LS=81300, N31=1000, N32=1000).broken
+    ('fosc', 'output1')
 """
 
 from __future__ import annotations
@@ -20,7 +22,8 @@ import json
 import os
 import re
 import warnings
-from typing import Any, Iterable, List, Literal, Optional, Tuple, Union, overload
+from typing import (Any, Dict, Iterable, List, Literal, Mapping, Optional, Tuple, Union,
+                    overload)
 
 try:
     from . import _native
@@ -35,6 +38,7 @@ __version__: str = _native.version
 
 __all__ = [
     "BoardError",
+    "Check",
     "Error",
     "F3LimitWarning",
     "Frequency",
@@ -43,6 +47,7 @@ __all__ = [
     "Plan",
     "Record",
     "UnreadTextWarning",
+    "check",
     "solve",
     "solve_many",
     "trade_off",
@@ -399,3 +404,152 @@ def trade_off(frequency: Frequency, *, reference: Optional[Frequency] = None,
     last = len(solved) - 1
     return [_record_of(one if k == last or type(one) is Record else one[4])
             for k, one in enumerate(solved)]
+
+
+@dataclasses.dataclass(frozen=True)
+class Check:
+    """A divider set checked on a board, as ``pllcfg --json --check`` records it: what
+    the set produces with the oscillator locked to input 1 (fosc = input 1 x N2 / N31),
+    the rules it breaks, and how far each input may drift while fosc stays from 4850 to
+    5670 MHz and that input's f3 in the window.
+
+    Frequencies are in MHz, f3 and LBW in kHz, errors and drift in ppm, each the double
+    the program prints.
+    """
+
+    argument: str
+    #: 0 when the set keeps every rule, 1 when it breaks one.
+    status: int
+    #: The rules broken, as the record names them ("fosc", "output1", "N2_LS", ...);
+    #: empty when the set keeps them all.
+    broken: Tuple[str, ...]
+    frequency_mhz: float
+    fosc_mhz: float
+    f3_khz: float
+    lbw_khz: float
+    error_ppm: float
+    N1: int
+    N1_HS: int
+    NC1_LS: int
+    NC2_LS: int
+    N2: int
+    N2_HS: int
+    N2_LS: int
+    N31: int
+    N32: int
+    #: What outputs 1 and 2 run at: fosc / (N1_HS x NC1_LS) and fosc / (N1_HS x NC2_LS).
+    output1_actual_mhz: float
+    output2_actual_mhz: float
+    #: Each input's drift range, (low, high) in MHz and in ppm from its frequency; None
+    #: where no frequency keeps both windows.
+    input1_range_mhz: Optional[Tuple[float, float]]
+    input2_range_mhz: Optional[Tuple[float, float]]
+    input1_range_ppm: Optional[Tuple[float, float]]
+    input2_range_ppm: Optional[Tuple[float, float]]
+    #: The exact text the program prints: the report, its broken rules and ranges.
+    report: str = dataclasses.field(repr=False)
+    #: The ``--json`` record line, without its line feed.
+    json: str = dataclasses.field(repr=False)
+
+    @property
+    def ok(self) -> bool:
+        """Whether the set keeps every rule."""
+        return self.status == 0
+
+    def as_dict(self) -> dict[str, Any]:
+        """The ``--json`` record the program prints for this check."""
+        return json.loads(self.json)
+
+
+# The names of a divider set, as the report prints them, and the largest value each takes
+# (every divider of the chip is below 2^21; a value past its register's range is checked
+# and breaks that rule). The first seven but NC2_LS are needed.
+_DIVIDERS = {"N1_HS": 99, "NC1_LS": 16777215, "NC2_LS": 16777215, "N2_HS": 99,
+             "N2_LS": 16777215, "N31": 16777215, "N32": 16777215, "N1": 16777215,
+             "N2": 16777215}
+_NEEDED = ("N1_HS", "NC1_LS", "N2_HS", "N2_LS", "N31", "N32")
+_DIVIDER_LINE = re.compile(r"\r?([A-Za-z0-9_]+)=([^ \t]*?)\r?")
+
+Dividers = Union[Mapping[str, Union[int, str]], "Record", Check, str]
+
+
+def _named_dividers(dividers: Dividers) -> List[Tuple[str, Any]]:
+    """The (name, value) pairs of a divider set given as a mapping, a Record or Check (its
+    dividers, NC2_LS included), or a text whose lines NAME=VALUE name them (a report's
+    lines are; its other lines are left)."""
+    if isinstance(dividers, (Record, Check)):
+        names = ("N1_HS", "NC1_LS", "N2_HS", "N2_LS", "N31", "N32", "N1", "N2")
+        pairs = [(name, getattr(dividers, name)) for name in names]
+        output2 = (dividers.output_low_speed_dividers[1] if isinstance(dividers, Record)
+                   else dividers.NC2_LS)
+        return pairs + [("NC2_LS", output2)]
+    if isinstance(dividers, str):
+        lines = (_DIVIDER_LINE.fullmatch(line) for line in dividers.split("\n"))
+        return [(line.group(1), line.group(2)) for line in lines if line]
+    if isinstance(dividers, Mapping):
+        return list(dividers.items())
+    raise TypeError("dividers are a mapping of names to values, a Record, a Check or a "
+                    "report's text, not " + type(dividers).__name__)
+
+
+def _divider_values(pairs: Iterable[Tuple[str, Any]]) -> Tuple[int, ...]:
+    """The nine values the native half takes, 0 for those not given; ValueError or
+    TypeError naming the divider that is unknown, given twice, missing or out of range."""
+    given: Dict[str, int] = {}
+    for name, value in pairs:
+        if name not in _DIVIDERS:
+            raise ValueError(f"unknown divider {name!r}: the names are "
+                             + ", ".join(_DIVIDERS))
+        if name in given:
+            raise ValueError(f"{name} given twice")
+        if isinstance(value, str) and value.isascii() and value.isdigit() and len(value) <= 9:
+            value = int(value)
+        if isinstance(value, bool) or not isinstance(value, int):
+            raise TypeError(f"{name} is a whole number, not {value!r}")
+        if not 1 <= value <= _DIVIDERS[name]:
+            raise ValueError(f"{name} is a whole number from 1 to {_DIVIDERS[name]}, "
+                             f"not {value}")
+        given[name] = value
+    for name in _NEEDED:
+        if name not in given:
+            raise ValueError(f"{name} is missing: " + ", ".join(_NEEDED[:-1])
+                             + f" and {_NEEDED[-1]} are needed")
+    return tuple(given.get(name, 0) for name in _DIVIDERS)
+
+
+def check(frequency: Frequency, dividers: Optional[Dividers] = None, *,
+          reference: Optional[Frequency] = None, f3_min_khz: Optional[Frequency] = None,
+          f3_max_khz: Optional[Frequency] = None, input1: Optional[Frequency] = None,
+          output2: Optional[Frequency] = None, **named: Union[int, str]) -> Check:
+    """Checks a divider set for one frequency in MHz on a board, as ``pllcfg --check``
+    does: which rules it breaks, what its outputs run at, and how far its inputs may
+    drift.
+
+    The set is given by name, ``check("8.13", N1_HS=6, NC1_LS=100, N2_HS=4,
+    N2_LS=81300, N31=1000, N32=1000)``, or as ``dividers``: a mapping of the same names,
+    a Record of a plan (``check(F, solve(F, "best"))``), or a report's text. N1_HS,
+    NC1_LS, N2_HS, N2_LS, N31 and N32 are needed; NC2_LS is NC1_LS's unless given; N1 and
+    N2, where given, are checked as products. The board as for ``solve``'s best plan.
+
+    A set that breaks a rule is an answer, not an error: its Check has status 1 and
+    names the rules in ``broken``. Raises ValueError or TypeError for a divider that is
+    unknown, given twice, missing or no whole number in range, FrequencyError for a
+    frequency text the program refuses, BoardError for a board refused.
+    """
+    pairs = [] if dividers is None else _named_dividers(dividers)
+    values = _divider_values(pairs + list(named.items()))
+    board = _board_of("best", reference, f3_min_khz, f3_max_khz, input1, output2)
+    status, report, line, warning = _native.check(_text_of(frequency), board, values)
+    record = json.loads(line)
+    if status == 2:
+        raise FrequencyError(record, report)
+    if warning:
+        warnings.warn(warning, UnreadTextWarning, stacklevel=2)
+    fields: Dict[str, Any] = {field.name: record.get(field.name)
+                              for field in dataclasses.fields(Check)}
+    fields.update(broken=tuple(record["broken"]), NC2_LS=record["output_low_speed_dividers"][1],
+                  report=report, json=line)
+    for name in ("input1_range_mhz", "input2_range_mhz", "input1_range_ppm",
+                 "input2_range_ppm"):
+        fields[name] = None if record[name] is None else tuple(record[name])
+    return Check(**fields)

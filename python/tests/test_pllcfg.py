@@ -359,3 +359,72 @@ def test_an_unlimited_high_f3_warns_as_the_program_does(program):
         warnings.simplefilter("error")
         pllcfg.trade_off("8.13", reference=25)
         pllcfg.solve("156.25", plan="best", f3_max_khz=30000, **board)
+
+
+# A set that keeps every rule on the default board (8.13's best plan), and one that
+# breaks fosc's window and output 1's frequency.
+HELD = {"N1_HS": 6, "NC1_LS": 100, "N2_HS": 4, "N2_LS": 81300, "N31": 542, "N32": 7619}
+BROKEN = {**HELD, "N31": 1000, "N32": 1000}
+
+
+@pytest.mark.parametrize("board", [{}, *BOARDS])
+@pytest.mark.filterwarnings("ignore::pllcfg.F3LimitWarning")
+def test_a_check_is_the_programs(program, board):
+    """Each board's best plan for 8.13 and 19.44, checked from its Record, holds; a set
+    changed to break rules names them: both exactly as the program's --check."""
+    for frequency in ["8.13", "19.44"]:
+        try:
+            plan = pllcfg.solve(frequency, "best", **board)
+        except pllcfg.NoSolutionError:
+            continue
+        for dividers in (plan, {**HELD, "N31": plan.N31 + 1, "N2_HS": 12}):
+            checked = pllcfg.check(frequency, dividers, **board)
+            words = [f"{name}={value}" for name, value in pllcfg._named_dividers(dividers)]
+            run = subprocess.run([program, "--json", "--check", *board_words(board), *words,
+                                  frequency], capture_output=True, check=False, text=True)
+            assert (checked.json + "\n", checked.status) == (run.stdout, run.returncode)
+            assert checked.as_dict() == json.loads(run.stdout)
+            assert checked.ok == (dividers is plan)
+            assert checked.broken == tuple(json.loads(run.stdout)["broken"])
+        assert pllcfg.check(frequency, plan, **board).error_ppm == plan.error_ppm
+        assert pllcfg.check(frequency, plan.report, **board).ok
+
+
+def test_a_check_names_the_rules_broken_and_the_ranges():
+    checked = pllcfg.check("8.13", BROKEN)
+    assert (checked.status, checked.broken) == (1, ("fosc", "output1"))
+    assert checked.output1_actual_mhz == 4.40646
+    low, high = checked.input1_range_mhz
+    assert low < high and checked.report.endswith("ppm)\r\n")
+    held = pllcfg.check("8.13", **HELD)
+    assert (held.status, held.broken, held.NC2_LS) == (0, (), 100)
+    assert pllcfg.check("8.13", HELD, f3_min_khz=9000).input1_range_mhz is None
+    assert pllcfg.check("8.13", {"NC2_LS": "100", **HELD}).ok  # a report's texts
+
+
+@pytest.mark.parametrize("dividers, error, message", [
+    ({**HELD, "N1_HS": 0}, ValueError, "N1_HS is a whole number from 1 to 99, not 0"),
+    ({**HELD, "N2_HS": 100}, ValueError, "N2_HS is a whole number from 1 to 99, not 100"),
+    ({**HELD, "N31": 16777216}, ValueError, "N31 is a whole number from 1 to 16777215"),
+    ({**HELD, "N31": "1.5"}, TypeError, "N31 is a whole number, not '1.5'"),
+    ({**HELD, "N31": True}, TypeError, "N31 is a whole number, not True"),
+    ({**HELD, "N33": 1}, ValueError, "unknown divider 'N33'"),
+    ({k: v for k, v in HELD.items() if k != "N32"}, ValueError, "N32 is missing"),
+    ("N1_HS=6\r\nN1_HS=6\r\n", ValueError, "N1_HS given twice"),
+    (3, TypeError, "dividers are a mapping"),
+])
+def test_a_set_refused_names_its_divider(dividers, error, message):
+    with pytest.raises(error, match=re.escape(message)):
+        pllcfg.check("8.13", dividers)
+
+
+def test_a_check_refuses_the_frequency_and_board_as_the_best_plan_does():
+    with pytest.raises(pllcfg.FrequencyError) as caught:
+        pllcfg.check("abc", HELD)
+    assert caught.value.status == 2
+    with pytest.raises(pllcfg.BoardError, match="input1"):
+        pllcfg.check("8.13", HELD, input1="25MHz")
+    with pytest.raises(ValueError, match="N1_HS given twice"):
+        pllcfg.check("8.13", HELD, N1_HS=6)
+    with pytest.warns(pllcfg.UnreadTextWarning):
+        assert pllcfg.check("8.13x", HELD).ok

@@ -306,26 +306,21 @@ int check_form(int argc, const char* const* argv, int first, const pllcfg_board*
   }
   if (words.empty()) {
     std::string input;
-    if (!read_all_input(input)) {
+    if (!console_read_all(input)) {
       console_diagnose("pllcfg: standard input could not be read");
       return EXIT_READ_ERROR;
     }
     words = divider_lines(input);
   }
-  pllcfg_dividers dividers{};
-  if (const std::string error = read_divider_words(words, dividers); !error.empty()) {
-    console_diagnose("pllcfg: " + error + "\nTry 'pllcfg --help' for more information.");
+  const char* text = argv[argc - 1];
+  const program_texts checked = check_texts_for(text, std::strlen(text), board, words);
+  if (checked.record.empty()) {  // the words refused
+    console_diagnose(checked.warning + "\nTry 'pllcfg --help' for more information.");
     return EXIT_USAGE;
   }
-  const char* text = argv[argc - 1];
-  pllcfg_result result;
-  pllcfg_result_init(&result);
-  pllcfg_check_dividers(text, std::strlen(text), board, &dividers, &result);
-  const std::string warning = program_warnings(result);
-  if (!warning.empty()) console_diagnose(warning);
-  console_write(json ? formatted(pllcfg_format_json, result)
-                     : formatted(pllcfg_format_report, result));
-  return pllcfg_exit_status(result.status);
+  if (!checked.warning.empty()) console_diagnose(checked.warning);
+  console_write(json ? checked.record + "\n" : checked.printed);
+  return checked.exit_status;
 }
 
 // The forms that begin with an option: --help and --version, wherever they stand among

@@ -148,3 +148,13 @@ void console_reset() {
   quiet_broken_pipe = false;
   death_by_sigpipe_allowed = false;
 }
+
+bool console_read_all(std::string& input) {
+  char buffer[65536];
+  for (;;) {
+    const long got = console_read(buffer, sizeof buffer);
+    if (got < 0) return false;
+    if (got == 0) return true;
+    input.append(buffer, static_cast<std::size_t>(got));
+  }
+}

@@ -43,6 +43,9 @@ long console_read(char* buffer, std::size_t capacity);
 // The same on any descriptor, for tests that interrupt it.
 long console_read_from(int fd, char* buffer, std::size_t capacity);
 
+// Reads the whole of standard input into `input`; false when it could not be read.
+bool console_read_all(std::string& input);
+
 // Sends standard-output text to `sink` instead of file descriptor 1 (nullptr restores
 // it) and returns the sink it replaces, so that captures can nest. For running the
 // program in-process: the page and the tests.

@@ -2,8 +2,6 @@
 
 #include <cstdint>
 
-#include "program/console.h"
-
 namespace {
 
 // Each name, where its value goes, the largest value taken (every divider of the chip
@@ -34,16 +32,6 @@ bool is_name_character(char c) {
 }
 
 }  // namespace
-
-bool read_all_input(std::string& input) {
-  char buffer[65536];
-  for (;;) {
-    const long got = console_read(buffer, sizeof buffer);
-    if (got < 0) return false;
-    if (got == 0) return true;
-    input.append(buffer, static_cast<std::size_t>(got));
-  }
-}
 
 std::vector<std::string> divider_lines(std::string_view input) {
   std::vector<std::string> words;

@@ -8,9 +8,6 @@
 
 #include "pllcfg/pllcfg.h"
 
-// Reads the whole of standard input into `input`; false when it could not be read.
-bool read_all_input(std::string& input);
-
 // The lines of `input` that are one NAME=VALUE word (letters, digits and "_", then "=",
 // and no blank), their CR LF or LF and a report's leading CR left off: a report's divider
 // lines, and not its others, whose words are several.

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "program/divider_words.h"
+#include "text/exit_status.h"
 #include "text/trade_off_table.h"
 
 std::string formatted(format_call format, const pllcfg_result& result) {
@@ -36,6 +38,26 @@ program_texts program_texts_for(const char* text, std::size_t length, pllcfg_pla
       board_refused ? "pllcfg: " + board_error(board, plan) : program_warnings(result),
       // A board refused is refused before any frequency: no record, as --json prints none.
       board_refused ? std::string() : formatted(pllcfg_format_json, result)};
+  if (!texts.record.empty() && texts.record.back() == '\n') texts.record.pop_back();
+  return texts;
+}
+
+program_texts check_texts_for(const char* text, std::size_t length, const pllcfg_board* board,
+                              const std::vector<std::string>& words) {
+  // The board is refused first, as the command line refuses it before reading the words.
+  if (pllcfg_check_board(board, PLLCFG_PLAN_BEST) != PLLCFG_OK) {
+    return {pllcfg::EXIT_USAGE, std::string(), "pllcfg: " + board_error(board, PLLCFG_PLAN_BEST),
+            std::string()};
+  }
+  pllcfg_dividers dividers{};
+  if (const std::string error = read_divider_words(words, dividers); !error.empty()) {
+    return {pllcfg::EXIT_USAGE, std::string(), "pllcfg: " + error, std::string()};
+  }
+  pllcfg_result result;
+  pllcfg_result_init(&result);
+  pllcfg_check_dividers(text, length, board, &dividers, &result);
+  program_texts texts{pllcfg_exit_status(result.status), formatted(pllcfg_format_report, result),
+                      program_warnings(result), formatted(pllcfg_format_json, result)};
   if (!texts.record.empty() && texts.record.back() == '\n') texts.record.pop_back();
   return texts;
 }

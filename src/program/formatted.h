@@ -39,6 +39,13 @@ struct program_texts {
 program_texts program_texts_for(const char* text, std::size_t length, pllcfg_plan plan,
                                 const pllcfg_board* board = nullptr);
 
+// What `pllcfg [--json] --check [board] WORDS... TEXT` gives for the dividers' NAME=VALUE
+// words (read_divider_words), as program_texts_for does for a plan. A board or words
+// refused print nothing, with --json too: no record, and their message (without the
+// program's hint) as the warning.
+program_texts check_texts_for(const char* text, std::size_t length, const pllcfg_board* board,
+                              const std::vector<std::string>& words);
+
 // The trade-off for one frequency text on `board` (pllcfg_trade_off), every set of it,
 // highest f3 first; for a text or board refused, or a window without a set, the one
 // record that says so, whose status is not PLLCFG_OK.

@@ -3,6 +3,7 @@
 // module reads, instead of written to descriptors.
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "pllcfg/pllcfg.h"
+#include "program/divider_words.h"
 #include "program/formatted.h"
 #include "text/decimal_format.h"
 
@@ -113,4 +115,31 @@ extern "C" EMSCRIPTEN_KEEPALIVE int js_trade_off(const char* text, std::size_t l
   const std::string record = known ? formatted(pllcfg_format_json, sets[chosen]) : "";
   const std::string* const texts[5] = {&printed, &warning, &lines, &report, &record};
   return deliver(texts, out, capacity, lengths) ? pllcfg_exit_status(sets[0].status) : -1;
+}
+
+// A divider set checked, as `pllcfg --check [board] WORDS... TEXT` and `pllcfg --json
+// --check ...` give it: `length` bytes at `text` the frequency, the board at
+// board[0..9], and the dividers' `count` bytes at `dividers`: with `report` not 0, a
+// report's text or NAME=VALUE lines, read as the program reads standard input; else one
+// NAME=VALUE word a line, each taken whole, as the program takes its words. Writes the
+// printed report (or message), the warning and the --json record, as js_solve does.
+extern "C" EMSCRIPTEN_KEEPALIVE int js_check(const char* text, std::size_t length,
+                                             const std::uintptr_t* board, const char* dividers,
+                                             std::size_t count, int report, char* out,
+                                             std::size_t capacity, std::size_t* lengths) {
+  pllcfg_board parts;
+  const std::string_view given(dividers, count);
+  std::vector<std::string> words;
+  if (report != 0) {
+    words = divider_lines(given);
+  } else {
+    for (std::size_t from = 0; from < given.size();) {
+      const std::size_t end = std::min(given.find('\n', from), given.size());
+      words.emplace_back(given.substr(from, end - from));
+      from = end + 1;
+    }
+  }
+  const program_texts checked = check_texts_for(text, length, board_at(board, parts), words);
+  const std::string* const texts[3] = {&checked.printed, &checked.warning, &checked.record};
+  return deliver(texts, out, capacity, lengths) ? checked.exit_status : -1;
 }

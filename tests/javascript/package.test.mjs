@@ -7,7 +7,7 @@ import { readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { test } from "node:test";
 
-import { PllcfgError, run, runTradeOff, solve, tradeOff, version } from "pllcfg";
+import { PllcfgError, check, run, runCheck, runTradeOff, solve, tradeOff, version } from "pllcfg";
 
 const program = process.env.PLLCFG_PROGRAM;
 const root = process.env.PLLCFG_ROOT;
@@ -213,6 +213,65 @@ test("the declarations name every field a record has", () => {
       assert.ok(errorRecord.has(name), `on a board, refused: ${name}`);
     }
   }
+  const checkRecord = fields(declarations.split(/interface CheckRecord [^{]*\{/)[1].split("\n}")[0]);
+  const held = { N1_HS: 6, NC1_LS: 100, N2_HS: 4, N2_LS: 81300, N31: 542, N32: 7619 };
+  for (const name of Object.keys(check("8.13", held, { input1: 25, output2: 4.065, f3_max_khz: 500 }))) {
+    assert.ok(checkRecord.has(name) || record.has(name), `a check: ${name}`);
+  }
+});
+
+// A set's words for the program, from an object of the report's names.
+const dividerWords = (dividers) => Object.entries(dividers).map(([name, value]) => `${name}=${value}`);
+const setOf = (record) => ({
+  N1_HS: record.N1_HS, NC1_LS: record.NC1_LS, NC2_LS: record.output_low_speed_dividers[1],
+  N2_HS: record.N2_HS, N2_LS: record.N2_LS, N31: record.N31, N32: record.N32, N1: record.N1, N2: record.N2,
+});
+
+test("a check is the program's: each board's plan holds, a changed set breaks its rules", () => {
+  for (const board of [{}, ...boards]) {
+    for (const frequency of ["8.13", "19.44"]) {
+      const planned = run(frequency, { plan: "best", ...board });
+      if (planned.status !== 0) continue;
+      const held = setOf(JSON.parse(planned.record));
+      for (const dividers of [held, { ...held, N31: held.N31 + 1, N2_HS: 12 }]) {
+        const words = [...boardWords(board), ...dividerWords(dividers), frequency];
+        const got = runCheck(frequency, dividers, board);
+        const name = `${frequency} ${words.join(" ")}`;
+        assert.deepEqual(got, { ...runCheckOf(words), warning: got.warning }, name);
+        assert.equal(got.status, dividers === held ? 0 : 1, name);
+        assert.equal(check(frequency, dividers, board).broken.length === 0, dividers === held, name);
+      }
+      // A report read back as the program reads it on standard input.
+      assert.equal(check(frequency, planned.printed, board).status, 0);
+    }
+  }
+});
+
+// What `pllcfg [--json] --check WORDS...` gives, in runCheck's shape.
+function runCheckOf(words) {
+  const shown = programRun(["--check", ...words]);
+  const json = programRun(["--json", "--check", ...words]);
+  assert.equal(shown.status, json.status);
+  return { status: shown.status, printed: shown.stdout, record: json.stdout };
+}
+
+test("a set refused is the program's refusal, in the caller's names", () => {
+  const held = { N1_HS: 6, NC1_LS: 100, N2_HS: 4, N2_LS: 81300, N31: 542, N32: 7619 };
+  const { N32, ...missing } = held;
+  for (const [dividers, board] of [
+    [{ ...held, N31: 0 }, {}], [{ ...held, N2_HS: 100 }, {}], [{ ...held, N31: 1.5 }, {}],
+    [{ ...held, N33: 1 }, {}], [missing, {}], [held, { input1: "25MHz" }],
+  ]) {
+    const words = [...boardWords(board), ...dividerWords(dividers), "8.13"];
+    const program = programRun(["--check", ...words]);
+    const got = runCheck("8.13", dividers, board);
+    assert.deepEqual([got.status, got.printed, got.record], [2, "", ""], words.join(" "));
+    assert.equal(got.warning, program.stderr.split("\n")[0], words.join(" "));
+    assert.throws(() => check("8.13", dividers, board), (e) => e instanceof PllcfgError && e.status === 2);
+  }
+  assert.throws(() => check("abc", held), (e) => e instanceof PllcfgError && e.status === 2);
+  assert.throws(() => check("8.13", { ...held, N31: [542] }), TypeError);
+  assert.throws(() => check("8.13", held, { plan: "best" }), TypeError);
 });
 
 test("the version is the program's", () => {

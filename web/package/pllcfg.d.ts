@@ -175,3 +175,60 @@ export interface TradeOffPoints {
  *  sets, with the texts of set `index` alone. Never throws for any text. */
 export function tradeOffPoints(frequency: Frequency, options?: TradeOffOptions,
                                index?: number): TradeOffPoints;
+
+/** A divider set to check, by the report's names: N1_HS, NC1_LS, N2_HS, N2_LS, N31 and
+ *  N32 needed; NC2_LS (default NC1_LS), N1 and N2 (checked as products) if you will.
+ *  Each a whole number from 1 to 16777215 (N1_HS and N2_HS to 99); a name not among
+ *  these is refused with the program's message. */
+export interface Dividers {
+  N1_HS: number | string;
+  NC1_LS: number | string;
+  NC2_LS?: number | string;
+  N2_HS: number | string;
+  N2_LS: number | string;
+  N31: number | string;
+  N32: number | string;
+  N1?: number | string;
+  N2?: number | string;
+}
+
+/** The board of a check, as for the best plan. */
+export type CheckOptions = Omit<Options, "plan">;
+
+/** The rules a set may break, as a check record names them. */
+export type Rule = "N1_HS" | "NC1_LS" | "NC2_LS" | "N2_HS" | "N2_LS" | "N1" | "N2" | "fosc" |
+  "f3" | "f3ref" | "output1" | "output2";
+
+/** The `--json` record of a check, and its report: what the set produces with fosc
+ *  locked to input 1, the rules it breaks, and how far each input may drift. */
+export interface CheckRecord extends Omit<PllcfgRecord, "status" | "plan"> {
+  /** 0 when the set keeps every rule, 1 when it breaks one. */
+  readonly status: 0 | 1;
+  readonly plan: "check";
+  /** The rules broken; empty when it keeps them all. */
+  readonly broken: readonly Rule[];
+  /** What outputs 1 and 2 run at: fosc / (N1_HS x NC1_LS) and fosc / (N1_HS x NC2_LS). */
+  readonly output1_actual_mhz: number;
+  readonly output2_actual_mhz: number;
+  /** [low, high] over which fosc stays from 4850 to 5670 MHz and that input's f3 in the
+   *  window, in MHz and in ppm from the input's frequency; null where none does. */
+  readonly input1_range_mhz: readonly [number, number] | null;
+  readonly input2_range_mhz: readonly [number, number] | null;
+  readonly input1_range_ppm: readonly [number, number] | null;
+  readonly input2_range_ppm: readonly [number, number] | null;
+  /** The exact text `pllcfg --check` prints: the report, a "Broken:" line per rule
+   *  broken, the ranges; CR LF line ends. */
+  readonly report: string;
+}
+
+/** Checks a divider set (an object, or a report's text) for one frequency on a board,
+ *  as `pllcfg --json --check`; throws PllcfgError for a frequency, board or divider
+ *  refused (status 2). A set that breaks a rule is a record of status 1. */
+export function check(frequency: Frequency, dividers: Dividers | string,
+                      options?: CheckOptions): CheckRecord;
+
+/** Runs a check as `pllcfg [--json] --check [board] NAME=VALUE... F` does: status 0, 1
+ *  or 2; for a board or divider refused no record, its message the warning. Throws
+ *  only TypeError, for dividers or options of the wrong kind. */
+export function runCheck(frequency: Frequency, dividers: Dividers | string,
+                         options?: CheckOptions): Run;

@@ -258,3 +258,71 @@ export function solve(frequency, options) {
   }
   return Object.freeze(Object.assign(fields, { report: printed }));
 }
+
+// The dividers for the native half: a report's text or NAME=VALUE lines as given, or an
+// object's names and values as NAME=VALUE words, one a line. [bytes, whether a text].
+function dividerText(dividers) {
+  if (typeof dividers === "string") return [encoder.encode(dividers), 1];
+  if (typeof dividers !== "object" || dividers === null) {
+    throw new TypeError("dividers are an object, as { N1_HS: 6, NC1_LS: 100, ... }, or a report's text");
+  }
+  const words = Object.entries(dividers).map(([name, value]) => {
+    if (!["number", "string", "bigint"].includes(typeof value) || String(value).includes("\n")) {
+      throw new TypeError(`${name}: a divider is a whole number, not ${JSON.stringify(value) ?? typeof value}`);
+    }
+    return `${name}=${value}`;
+  });
+  return [encoder.encode(words.join("\n")), 0];
+}
+
+/**
+ * What the program does for a divider set of your own, as `pllcfg --check [board]
+ * NAME=VALUE... F` and `pllcfg --json --check ...`: `dividers` an object of the report's
+ * names (N1_HS, NC1_LS, N2_HS, N2_LS, N31 and N32; NC2_LS, N1 and N2 if you will), or a
+ * report's text, whose NAME=VALUE lines are read as the program reads them on standard
+ * input; `options` the board (reference, f3_min_khz, f3_max_khz, input1, output2).
+ * Returns { status, printed, warning, record } as run does: status 0 when the set keeps
+ * every rule, 1 when it breaks one, 2 for a frequency, board or divider refused (for a
+ * board or divider, no record: the message is the warning). Throws only TypeError, for
+ * dividers or options of the wrong kind.
+ */
+export function runCheck(frequency, dividers, options) {
+  if (options !== undefined && (typeof options !== "object" || options === null)) {
+    throw new TypeError("options are an object, as { input1: 25 }");
+  }
+  for (const name of Object.keys(options ?? {})) {
+    if (!BOARD_PARTS.includes(name)) {
+      throw new TypeError(`unknown option ${JSON.stringify(name)}; a check's options are ${BOARD_PARTS.join(", ")}`);
+    }
+  }
+  const [bytes, report] = dividerText(dividers);
+  const at = allocate(bytes.length);
+  try {
+    native.HEAPU8.set(bytes, at);
+    const [status, printed, warning, record] = call(frequency, options, 3,
+      (text, length, board, out, capacity, lengths) =>
+        native._js_check(text, length, board, at, bytes.length, report, out, capacity, lengths));
+    return { status, printed, warning, record: record === "" ? "" : record + "\n" };
+  } finally {
+    native._free(at);
+  }
+}
+
+/**
+ * Checks a divider set for one frequency on a board (see runCheck): the --json check
+ * record as a frozen object, plus `report`, the text the program prints. A set that
+ * breaks a rule is an answer: status 1, the rules named in `broken`, and each input's
+ * drift range in input1_range_mhz and input2_range_mhz ([low, high], or null where no
+ * frequency keeps both windows). Throws PllcfgError for a frequency, board or divider
+ * refused (status 2, with the program's message in the caller's names).
+ */
+export function check(frequency, dividers, options) {
+  const { status, printed, warning, record } = runCheck(frequency, dividers, options);
+  if (record === "") throw boardRefused(frequency, status, warning);
+  const fields = JSON.parse(record);
+  if (fields.status === 2) throw new PllcfgError(fields, printed);
+  for (const [name, value] of Object.entries(fields)) {
+    if (Array.isArray(value)) Object.freeze(value);
+  }
+  return Object.freeze(Object.assign(fields, { report: printed }));
+}
