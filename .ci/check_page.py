@@ -282,7 +282,7 @@ def check_every_argument(page, pllcfg, arguments, user_data_dir):
         for plan in ("contract", "best"):
             status, report, warning, json_line = printed[plan]
             expected = {"report": report, "status": status,
-                        "warning": warning_shown(warning, status, json_line),
+                        "warning": warning_shown(warning, status, json_line, report),
                         "json": json_line, "compare": comparison(printed),
                         "plan": plan_texts(report) if status == 0 else None}
             got = dict(shown[plan], status=STATUS_OF_CLASS.get(shown[plan]["status"],

@@ -226,6 +226,47 @@ TEST(Api, ARecordWithoutASolutionNeverReadsAsOne) {
   EXPECT_EQ(pllcfg_exit_status(PLLCFG_NOT_SOLVED), -1);
 }
 
+// F written as a ratio: read whole by the best plan and a check, each fault its own
+// message; the one-argument form reads the number before the operator, as it always has.
+TEST(Api, ReadsARatioWholeOrRefusesIt) {
+  static const struct {
+    const char* text;
+    pllcfg_plan plan;
+    pllcfg_status status;
+    const char* message;  // nullptr: the status's text
+  } cases[] = {
+      {"148.5/1.001", PLLCFG_PLAN_BEST, PLLCFG_OK, ""},
+      {"148.5/1.001", PLLCFG_PLAN_CONTRACT, PLLCFG_OK, ""},
+      {"148.5/0", PLLCFG_PLAN_BEST, PLLCFG_BAD_RATIO,
+       "error in argument - ratio divides by zero: use plain decimals joined by * and /"},
+      {"1/", PLLCFG_PLAN_BEST, PLLCFG_BAD_RATIO,
+       "error in argument - ratio has an operator with no number beside it: use plain "
+       "decimals joined by * and /"},
+      {"4294967296*4294967296", PLLCFG_PLAN_BEST, PLLCFG_BAD_RATIO,
+       "error in argument - ratio has a term of 2^64 or more in lowest terms: use plain "
+       "decimals joined by * and /"},
+      {"12345678901234567891/3", PLLCFG_PLAN_BEST, PLLCFG_BAD_RATIO,
+       "error in argument - ratio has a number of more than 19 significant digits: use plain "
+       "decimals joined by * and /"},
+      {"1/1000", PLLCFG_PLAN_BEST, PLLCFG_BELOW_RANGE, nullptr},
+      {"0*8.13", PLLCFG_PLAN_BEST, PLLCFG_BELOW_RANGE, nullptr},
+      {"1000/1.2", PLLCFG_PLAN_BEST, PLLCFG_ABOVE_RANGE, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.text << " plan " << c.plan);
+    pllcfg_result r;
+    pllcfg_result_init(&r);
+    EXPECT_EQ(pllcfg_solve(c.text, std::strlen(c.text), c.plan, &r), c.status);
+    EXPECT_EQ(pllcfg_exit_status(r.status), c.status == PLLCFG_OK ? 0 : 2);
+    EXPECT_EQ(std::string_view(r.message), c.message ? c.message : pllcfg_status_text(c.status));
+    // The contract reads 148.5 and leaves "/1.001"; the best plan reads it all.
+    if (c.status == PLLCFG_OK) {
+      EXPECT_EQ(r.unread_length, c.plan == PLLCFG_PLAN_BEST ? 0u : 6u);
+      EXPECT_EQ(r.frequency_mhz, c.plan == PLLCFG_PLAN_BEST ? 13500.0 / 91.0 : 148.5);
+    }
+  }
+}
+
 // The board of the best plan through the API: what each status and exit status is, the
 // record's board fields, and the calls made wrongly.
 TEST(Api, SolvesOnABoard) {
@@ -265,6 +306,13 @@ TEST(Api, SolvesOnABoard) {
       {nullptr, nullptr, nullptr, PLLCFG_PLAN_CONTRACT, PLLCFG_FREQUENCY_PLAN_WITHOUT_BEST, 2,
        nullptr, "25"},
       {"25", nullptr, nullptr, PLLCFG_PLAN_CONTRACT, PLLCFG_BOARD_WITHOUT_BEST, 2, "25", nullptr},
+      // Frequencies may be ratios, read whole; the window's ends may not.
+      {"100/3", nullptr, nullptr, PLLCFG_PLAN_BEST, PLLCFG_OK, 0, "16.26/2", "8.13*3/3"},
+      {"1/1000", nullptr, nullptr, PLLCFG_PLAN_BEST, PLLCFG_BAD_REFERENCE, 2},
+      {"114.285/0", nullptr, nullptr, PLLCFG_PLAN_BEST, PLLCFG_BAD_REFERENCE, 2},
+      {nullptr, "4/2", nullptr, PLLCFG_PLAN_BEST, PLLCFG_BAD_F3_MIN, 2},
+      {nullptr, nullptr, nullptr, PLLCFG_PLAN_BEST, PLLCFG_BAD_INPUT1, 2, "27/", nullptr},
+      {nullptr, nullptr, nullptr, PLLCFG_PLAN_BEST, PLLCFG_BAD_OUTPUT2, 2, "27", "1//2"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << (c.ref ? c.ref : "-") << " " << (c.low ? c.low : "-") << " "

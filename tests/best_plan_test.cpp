@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -125,18 +126,21 @@ struct board_case {
 };
 constexpr board_case DEFAULTS{{114285, 3}, {2, 0}, {0, 0}};
 
+exact_mhz exact_of(const decimal& d) { return exact_mhz::decimal(d.digits, d.decimals); }
+
 board board_of(const board_case& on) {
-  return {{on.reference.digits, on.reference.decimals},
-          {on.f3_min.digits, on.f3_min.decimals},
-          {on.f3_max.digits, on.f3_max.decimals},
-          {on.input1.digits, on.input1.decimals},
-          {on.output2.digits, on.output2.decimals}};
+  return {exact_of(on.reference), exact_of(on.f3_min), exact_of(on.f3_max), exact_of(on.input1),
+          exact_of(on.output2)};
 }
 
-reference_board reference_board_of(const board_case& on) {
-  return {on.reference.digits, on.reference.decimals, on.f3_min.digits, on.f3_min.decimals,
-          on.f3_max.digits,    on.f3_max.decimals,    on.input1.digits, on.input1.decimals,
-          on.output2.digits,   on.output2.decimals};
+reference_value reference_value_of(const exact_mhz& v) {
+  return {to_native(v.num()), to_native(v.den())};
+}
+
+reference_board reference_board_of(const board& on) {
+  return {reference_value_of(on.reference_mhz), reference_value_of(on.f3_min_khz),
+          reference_value_of(on.f3_max_khz), reference_value_of(on.input1_mhz),
+          reference_value_of(on.output2_mhz)};
 }
 
 std::string board_text(const board_case& on) {
@@ -173,35 +177,38 @@ void expect_plan_is(const divider_plan& plan, const solver_values& values,
   EXPECT_EQ(double_bits(values.error_ppm), nearest(slow.error_ppm));
 }
 
-void expect_same_as_reference(const std::string& text, const board_case& on = DEFAULTS) {
-  SCOPED_TRACE("argument " + text + ", " + board_text(on));
+// The best plan for `text` (a plain decimal or a ratio) on `b` against the reference's.
+void expect_same_as_reference(const std::string& text, const board& b, const std::string& named) {
+  SCOPED_TRACE("argument " + text + ", " + named);
   const exact_mhz f = exact_of(text);
-  const best_run fast = run_best(f, board_of(on));
-  const reference_best slow = reference_best_plan(f.digits, f.decimals, reference_board_of(on));
+  const best_run fast = run_best(f, b);
+  const reference_best slow = reference_best_plan(reference_value_of(f), reference_board_of(b));
   ASSERT_EQ(fast.result == 0, slow.found);
   if (!slow.found) {
     EXPECT_EQ(fast.plan.N2, NO_N2);
     return;
   }
-  if (&on == &DEFAULTS) {
+  if (b == DEFAULT_BOARD) {
     // f3 >= 2 kHz on both inputs: N31 <= 500 x F and N32 <= 57,142.
-    native scale = 1;
-    for (int k = 0; k < f.decimals; ++k) scale *= 10;
-    EXPECT_LE(native{fast.plan.N31} * 2 * scale, native{f.digits} * 1000);
+    EXPECT_LE(native{fast.plan.N31} * 2 * to_native(f.den()), to_native(f.num()) * 1000);
     EXPECT_LE(fast.plan.N32, 57142u);
   }
   expect_plan_is(fast.plan, fast.values, slow);
-  EXPECT_EQ(double_bits(fast.plan.out_freq[0]), double_bits(std::strtod(text.c_str(), nullptr)));
+  EXPECT_EQ(double_bits(fast.plan.out_freq[0]),
+            double_bits(reference_nearest_double(to_native(f.num()), to_native(f.den()))));
+}
+void expect_same_as_reference(const std::string& text, const board_case& on = DEFAULTS) {
+  expect_same_as_reference(text, board_of(on), board_text(on));
 }
 
 // The trade-off against the reference's, set for set; its last set is the best plan.
 // Returns its length.
-std::size_t expect_trade_off_as_reference(const std::string& text, const board_case& on) {
-  SCOPED_TRACE("argument " + text + ", " + board_text(on));
+std::size_t expect_trade_off_as_reference(const std::string& text, const board& b,
+                                          const std::string& named) {
+  SCOPED_TRACE("argument " + text + ", " + named);
   const exact_mhz f = exact_of(text);
-  const board b = board_of(on);
   const std::vector<reference_best> slow =
-      reference_trade_off(f.digits, f.decimals, reference_board_of(on));
+      reference_trade_off(reference_value_of(f), reference_board_of(b));
   std::vector<trade_off_set> sets;
   const std::size_t count = walk_trade_off(
       f, b,
@@ -234,6 +241,9 @@ std::size_t expect_trade_off_as_reference(const std::string& text, const board_c
     EXPECT_EQ(best.plan.N32, sets[count - 1].n32);
   }
   return count;
+}
+std::size_t expect_trade_off_as_reference(const std::string& text, const board_case& on) {
+  return expect_trade_off_as_reference(text, board_of(on), board_text(on));
 }
 
 // Texts of `significant` digits for numerator / denominator: just below and just above.
@@ -373,6 +383,54 @@ TEST(BestPlan, OnAnyBoardMatchesTheExhaustiveReference) {
 // F / 2 and at 125 MHz beside 156.25, with windows; boards with no valid set (an output
 // 2 that no N1 divides, an input 1 that no N1 x N31 locks, an input 1 locked only by
 // N31 outside the window); and random ones.
+// Frequencies written as ratios, F and the board's: the rates no decimal writes, as
+// video's 1000/1001 and telecom's 255/237, against the reference on their exact values.
+TEST(BestPlan, RatiosMatchTheExhaustiveReference) {
+  static const struct {
+    const char* text;
+    const char* reference;  // nullptr: the default
+    const char* input1;
+    const char* output2;
+    bool solved;
+  } cases[] = {
+      // 148.5 / 1.001 from 27 MHz: input 1 locks for N31 a multiple of 91 (its rounded
+      // decimal, 148.351648, needs a multiple of 843,750: no plan).
+      {"148.5/1.001", nullptr, "27", nullptr, true},
+      {"148.351648", nullptr, "27", nullptr, false},
+      {"74.25/1.001", "27", "27", nullptr, true},
+      {"148.5/1.001", nullptr, "27", "74.25/1.001", true},
+      {"9953.28*255/237/16", nullptr, "155.52", nullptr, true},
+      {"156.25*66/64", "25", "156.25", nullptr, true},
+      {"500/3", "100/3", nullptr, nullptr, true},
+      {"8.13", "114.285/1.001", nullptr, nullptr, true},
+      {"27", nullptr, "148.5/1.001", nullptr, true},
+      // F / out2 = 91 / 500: NC1_LS a multiple of 1000, far past fosc's window at 27 MHz.
+      {"27", nullptr, "148.5/1.001", "148.5/1.001", false},
+  };
+  for (const auto& c : cases) {
+    pllcfg_board texts{sizeof texts,
+                       c.reference,
+                       c.reference ? std::strlen(c.reference) : 0,
+                       nullptr,
+                       0,
+                       nullptr,
+                       0,
+                       c.input1,
+                       c.input1 ? std::strlen(c.input1) : 0,
+                       c.output2,
+                       c.output2 ? std::strlen(c.output2) : 0};
+    const board_check on = check_board(texts, PLLCFG_PLAN_BEST);
+    ASSERT_EQ(on.status, PLLCFG_OK) << c.text;
+    const std::string named = std::string("reference ") + (c.reference ? c.reference : "114.285") +
+                              ", input 1 " + (c.input1 ? c.input1 : "F") + ", output 2 " +
+                              (c.output2 ? c.output2 : "F");
+    expect_same_as_reference(c.text, on.exact, named);
+    EXPECT_EQ(run_best(exact_of(c.text), on.exact).result == 0, c.solved)
+        << c.text << ", " << named;
+    expect_trade_off_as_reference(c.text, on.exact, named);
+  }
+}
+
 TEST(BestPlan, TranslationsMatchTheExhaustiveReference) {
   constexpr decimal REF{114285, 3}, FLOOR{2, 0}, NONE{0, 0}, AT_F{0, 0};
   static const struct {
@@ -546,9 +604,8 @@ TEST(BestPlan, NeverWorseThanTheContractsValidPlan) {
     const exact_mhz f = exact_of(text);
     divider_plan contract{};
     if (contract_plan(text, contract) != 0) continue;
-    native scale = 1;
-    for (int k = 0; k < f.decimals; ++k) scale *= 10;
-    const native p = f.digits, n1 = contract.N1, n31 = contract.N31, n32 = contract.N32;
+    const native scale = to_native(f.den()), p = to_native(f.num());
+    const native n1 = contract.N1, n31 = contract.N31, n32 = contract.N32;
     const bool valid = 4850 * scale <= p * n1 && p * n1 <= 5670 * scale &&
                        n31 * 2 * scale <= 1000 * p && n32 <= 57142 && n31 * n1 == contract.N2;
     if (!valid) continue;

@@ -12,12 +12,6 @@ namespace {
 
 using u128 = native_u128;
 
-u128 power_of_ten(int n) {
-  u128 p = 1;
-  while (n-- > 0) p *= 10;
-  return p;
-}
-
 bool is_valid_n2(std::uint64_t n2, std::uint32_t& hs, std::uint32_t& ls) {
   for (std::uint32_t h = 4; h <= 11; ++h) {
     if (n2 % h == 0 && (n2 / h) % 2 == 0 && n2 / h >= 2 && n2 / h <= (1u << 20)) {
@@ -37,15 +31,14 @@ namespace {
 // handed to `visit` with its error |reference x N31 - in1 x N32| on one scale and its
 // exact ratios.
 template <typename Visit>
-void for_each_set(std::uint64_t digits, int decimals, const reference_board& board, Visit visit) {
-  const u128 p = digits, q = power_of_ten(decimals);
+void for_each_set(reference_value f, const reference_board& board, Visit visit) {
+  const u128 p = f.num, q = f.den;
   // Input 1 and output 2 as ratios, F where the board leaves them.
-  const bool own_input1 = board.input1_digits != 0, own_output2 = board.output2_digits != 0;
-  const u128 in_p = own_input1 ? u128{board.input1_digits} : p;
-  const int in_decimals = own_input1 ? board.input1_decimals : decimals;
-  const u128 in_q = power_of_ten(in_decimals);
-  const u128 out_p = own_output2 ? u128{board.output2_digits} : p;
-  const u128 out_q = own_output2 ? power_of_ten(board.output2_decimals) : q;
+  const bool own_input1 = board.input1.num != 0, own_output2 = board.output2.num != 0;
+  const u128 in_p = own_input1 ? board.input1.num : p;
+  const u128 in_q = own_input1 ? board.input1.den : q;
+  const u128 out_p = own_output2 ? board.output2.num : p;
+  const u128 out_q = own_output2 ? board.output2.den : q;
   // F / out2 and F / in1 in lowest terms (1 / 1 at F, where a 19-digit F would overflow
   // the products below).
   auto lowest = [](u128 num, u128 den, bool own) {
@@ -79,22 +72,19 @@ void for_each_set(std::uint64_t digits, int decimals, const reference_board& boa
   std::sort(outputs.begin(), outputs.end(), [](const output& a, const output& b) {
     return a.n1 != b.n1 ? a.n1 < b.n1 : a.hs < b.hs;
   });
-  // Input 1 and the reference on one scale, 10^scale_decimals.
-  const int scale_decimals = std::max(in_decimals, board.reference_decimals);
-  const u128 scale = power_of_ten(scale_decimals);
-  const u128 in1 = in_p * power_of_ten(scale_decimals - in_decimals);
-  const u128 reference =
-      u128{board.reference_digits} * power_of_ten(scale_decimals - board.reference_decimals);
-  // value / n in kHz (value in MHz on the common scale) against a window end.
-  auto at_least = [&](u128 value, u128 n, std::uint64_t end, int end_decimals) {
-    return 1000 * value * power_of_ten(end_decimals) >= u128{end} * scale * n;
+  // Input 1 and the reference over one denominator, scale.
+  const u128 scale = in_q * board.reference.den;
+  const u128 in1 = in_p * board.reference.den;
+  const u128 reference = board.reference.num * in_q;
+  // value / n in kHz (value in MHz over scale) against a window end.
+  auto at_least = [&](u128 value, u128 n, reference_value end) {
+    return 1000 * value * end.den >= end.num * scale * n;
   };
   auto at_most = [&](u128 value, u128 n) {
-    return board.f3_max_digits == 0 || 1000 * value * power_of_ten(board.f3_max_decimals) <=
-                                           u128{board.f3_max_digits} * scale * n;
+    return board.f3_max.num == 0 || 1000 * value * board.f3_max.den <= board.f3_max.num * scale * n;
   };
   auto in_window = [&](u128 value, u128 n) {
-    return at_least(value, n, board.f3_min_digits, board.f3_min_decimals) && at_most(value, n);
+    return at_least(value, n, board.f3_min) && at_most(value, n);
   };
   // The N32 of the window, first to last: f3 falls as N32 grows.
   u128 first_n32 = 1;
@@ -102,8 +92,7 @@ void for_each_set(std::uint64_t digits, int decimals, const reference_board& boa
   u128 last_n32 = first_n32 - 1;
   while (in_window(reference, last_n32 + 1)) ++last_n32;
 
-  for (std::uint64_t n31 = 1; at_least(in1, n31, board.f3_min_digits, board.f3_min_decimals);
-       ++n31) {
+  for (std::uint64_t n31 = 1; at_least(in1, n31, board.f3_min); ++n31) {
     if (!at_most(in1, n31) || first_n32 > last_n32) continue;
     const output* chosen = nullptr;
     std::uint32_t n2_hs = 0, n2_ls = 0;
@@ -158,11 +147,10 @@ bool lower_error(const reference_best& a, const reference_best& b) {
 
 }  // namespace
 
-reference_best reference_best_plan(std::uint64_t digits, int decimals,
-                                   const reference_board& board) {
+reference_best reference_best_plan(reference_value f, const reference_board& board) {
   reference_best best{};
   // The lowest error, then the smaller N31: the first of the lowest, N31 upward.
-  for_each_set(digits, decimals, board, [&best](const reference_best& set, auto complete) {
+  for_each_set(f, board, [&best](const reference_best& set, auto complete) {
     if (best.found && !lower_error(set, best)) return;
     best = set;
     complete(best);
@@ -170,12 +158,11 @@ reference_best reference_best_plan(std::uint64_t digits, int decimals,
   return best;
 }
 
-std::vector<reference_best> reference_trade_off(std::uint64_t digits, int decimals,
-                                                const reference_board& board) {
+std::vector<reference_best> reference_trade_off(reference_value f, const reference_board& board) {
   // N31 upward is f3 downward: a set is on the trade-off when its error is below that of
   // every set before it.
   std::vector<reference_best> front;
-  for_each_set(digits, decimals, board, [&front](const reference_best& set, auto complete) {
+  for_each_set(f, board, [&front](const reference_best& set, auto complete) {
     if (!front.empty() && !lower_error(set, front.back())) return;
     front.push_back(set);
     complete(front.back());

@@ -23,31 +23,33 @@ struct reference_best {
   native_u128 error;  // |reference x N31 - in1 x N32|, both on one scale
 };
 
-// The board a plan is chosen for: input 2's frequency in MHz, the window of f3 in kHz,
-// and the frequencies of input 1 and output 2 in MHz, each digits / 10^decimals; the
-// maximum none when its digits are 0, input 1 and output 2 at F when theirs are. Values
-// of up to 12 digits with up to 9 decimals keep every product here inside 128 bits.
-struct reference_board {
-  std::uint64_t reference_digits = 114285;
-  int reference_decimals = 3;
-  std::uint64_t f3_min_digits = 2;
-  int f3_min_decimals = 0;
-  std::uint64_t f3_max_digits = 0;
-  int f3_max_decimals = 0;
-  std::uint64_t input1_digits = 0;
-  int input1_decimals = 0;
-  std::uint64_t output2_digits = 0;
-  int output2_decimals = 0;
+// An exact value num / den, in any terms (a decimal's digits over its power of ten, or a
+// ratio's); none where num is 0.
+struct reference_value {
+  native_u128 num;
+  native_u128 den;
 };
 
-// digits / 10^decimals MHz, which must lie in 0.008 to 808.
-reference_best reference_best_plan(std::uint64_t digits, int decimals,
-                                   const reference_board& board = {});
+// The board a plan is chosen for: input 2's frequency in MHz, the window of f3 in kHz,
+// and the frequencies of input 1 and output 2 in MHz; the maximum none when not given,
+// input 1 and output 2 at F when not given. Numerators up to 10^12 over denominators
+// up to 10^9 (12 digits with up to 9 decimals, or ratios as small) keep every product
+// here inside 128 bits.
+struct reference_board {
+  reference_value reference{114285, 1000};
+  reference_value f3_min{2, 1};
+  reference_value f3_max{0, 1};
+  reference_value input1{0, 1};
+  reference_value output2{0, 1};
+};
+
+// F MHz, which must lie in 0.008 to 808.
+reference_best reference_best_plan(reference_value f, const reference_board& board = {});
 
 // The trade-off between f3 and input 2's error, highest f3 first: for every N31 upward,
 // the set the best plan's order prefers, kept when its error is below every set's
 // before it.
-std::vector<reference_best> reference_trade_off(std::uint64_t digits, int decimals,
+std::vector<reference_best> reference_trade_off(reference_value f,
                                                 const reference_board& board = {});
 
 // The double nearest numerator / denominator, by an independent route: the quotient's

@@ -158,6 +158,11 @@ std::string value_refused(std::string_view option, std::string_view value, std::
   }
   return "no such option";
 }
+// A board's frequency written as a ratio that cannot be read.
+#define RATIO_REFUSAL(option, value, fault)                                                    \
+  "pllcfg: error in option " option " - \"" value "\" " fault                                  \
+  ": a ratio is plain decimal numbers joined by * and /, read left to right, as 148.5/1.001\n" \
+  "Try 'pllcfg --help' for more information.\n"
 constexpr const char* EMPTY_WINDOW = BOARD_REFUSAL(
     "error in options - the f3 window is empty: its lowest f3 (--f3-min, 2 kHz by default) is "
     "above --f3-max");
@@ -313,6 +318,40 @@ TEST(ProgramJson, HelpVersionAndRefusedOptions) {
       {{"--in1", "25", "8.13"}, nullptr, FREQUENCY_PLAN_WITHOUT_BEST, 2},
       {{"--json", "--out2=25", "8.13"}, nullptr, FREQUENCY_PLAN_WITHOUT_BEST, 2},
       {{"--in1", "25", "--ref", "25", "8.13"}, nullptr, BOARD_WITHOUT_BEST, 2},
+      // Ratios: a board's frequency held to their rule where it cannot be read, and to
+      // its own range; F's on standard error, and nothing on standard output but for its
+      // --json record.
+      {{"--best", "--in1", "148.5/0", "156.25"},
+       nullptr,
+       RATIO_REFUSAL("--in1", "148.5/0", "divides by zero"),
+       2},
+      {{"--best", "--out2", "2*", "156.25"},
+       nullptr,
+       RATIO_REFUSAL("--out2", "2*", "has an operator with no number beside it"),
+       2},
+      {{"--best", "--ref", "1/1000", "8.13"},
+       nullptr,
+       value_refused("--ref", "1/1000", "is out of range"),
+       2},
+      {{"--best", "--f3-min", "4/2", "8.13"},
+       nullptr,
+       value_refused("--f3-min", "4/2", "is not a plain decimal number"),
+       2},
+      {{"--best", "148.5//1.001"},
+       nullptr,
+       "pllcfg: error in argument - ratio has an operator with no number beside it: use plain "
+       "decimals joined by * and /\n",
+       2},
+      {{"--best", "--trade-off", "1.5/-2"},
+       nullptr,
+       "pllcfg: error in argument - ratio has a number that is not a plain decimal: use plain "
+       "decimals joined by * and /\n",
+       2},
+      {{"--json", "--best", "148.5/0"},
+       "{\"argument\":\"148.5/0\",\"status\":2,\"plan\":\"best\",\"error\":\"error in argument - "
+       "ratio divides by zero: use plain decimals joined by * and /\"}\n",
+       "",
+       2},
   };
   for (const auto& c : cases) {
     std::string words;
@@ -666,6 +705,10 @@ TEST(ProgramJson, HelpExactBytes) {
             "                          chosen exactly; on the default board it has one for\n"
             "                          every frequency in the range\n"
             "                            pllcfg --best 8.13\n"
+            "                          Its frequencies, FREQUENCY and the board's, may be\n"
+            "                          exact ratios: plain decimals joined by * and /, read\n"
+            "                          left to right (video's 148.5/1.001, 500/3)\n"
+            "                            pllcfg --best --in1 27 148.5/1.001\n"
             "  BOARD, for --best only: the board the best plan is chosen for, each value a\n"
             "  plain decimal number; both phase detectors' f3 (input 1's frequency / N31,\n"
             "  and input 2's / N32) must lie in the window, ends included\n"

@@ -29,7 +29,7 @@
  * program linked against a shared library may find newer than the header it was built
  * with. The major version is the shared library's soname: libpllcfg.so.1. */
 #define PLLCFG_VERSION_MAJOR 1
-#define PLLCFG_VERSION_MINOR 12
+#define PLLCFG_VERSION_MINOR 13
 #define PLLCFG_VERSION_PATCH 0
 #define PLLCFG_VERSION_NUMBER \
   (PLLCFG_VERSION_MAJOR * 10000 + PLLCFG_VERSION_MINOR * 100 + PLLCFG_VERSION_PATCH)
@@ -114,6 +114,13 @@ typedef enum pllcfg_status PLLCFG_ENUM_TYPE_ {
    * broken_rules names: 1. The record holds the set and what it produces, as for
    * PLLCFG_OK, and the report names each rule broken. */
   PLLCFG_RULE_BROKEN = 17,
+  /* Since 1.13: the frequency of a best plan or a check written as a ratio (plain
+   * decimals joined by '*' and '/', read left to right, as "148.5/1.001") that cannot be
+   * read: a number missing beside an operator, a character other than digits and one
+   * point a number, a number of more than 19 significant digits, more than 16 numbers,
+   * a division by zero, or a value whose numerator or denominator in lowest terms is
+   * 2^64 or more: 2. A ratio out of range is PLLCFG_BELOW_RANGE or PLLCFG_ABOVE_RANGE. */
+  PLLCFG_BAD_RATIO = 18,
 
   PLLCFG_INVALID_ARGUMENT = 64, /* a NULL pointer, an unknown plan, a result's size too small */
   PLLCFG_BUFFER_TOO_SMALL = 65, /* the text did not fit; its length is returned */
@@ -272,7 +279,7 @@ static inline void pllcfg_result_init(pllcfg_result* result) {
   result->status = PLLCFG_NOT_SOLVED;
 }
 
-/* The library's version, as PLLCFG_VERSION_NUMBER (11200 for 1.12.0) and as text. */
+/* The library's version, as PLLCFG_VERSION_NUMBER (11300 for 1.13.0) and as text. */
 PLLCFG_API unsigned pllcfg_version_number(void);
 PLLCFG_API const char* pllcfg_version_string(void);
 

@@ -428,6 +428,8 @@ const char* pllcfg_status_text(pllcfg_status status) {
       return "error in argument - the frequency must be less than or equal to 808 MHz";
     case PLLCFG_TOO_MANY_DIGITS:
       return "error in argument - --best computes with at most 19 significant digits";
+    case PLLCFG_BAD_RATIO:
+      return "error in argument - a ratio that cannot be read";
     case PLLCFG_LINE_TOO_LONG:
       return "error in input - a line longer than 4096 bytes is not read";
     case PLLCFG_INVALID_ARGUMENT:

@@ -40,6 +40,7 @@
 #include "calculation/chip_limits.h"
 #include "calculation/nearest_double.h"
 #include "calculation/search_setup.h"
+#include "calculation/search_target.h"
 #include "calculation/wide_integer.h"
 
 namespace pllcfg {
@@ -47,33 +48,25 @@ namespace pllcfg {
 namespace {
 
 constexpr std::uint64_t KHZ_PER_MHZ = 1000;
-static_assert(DEFAULT_BOARD.f3_min_khz.digits == 2 && DEFAULT_BOARD.f3_min_khz.decimals == 0 &&
+static_assert(DEFAULT_BOARD.f3_min_khz == exact_mhz::decimal(2, 0) &&
                   PHASE_DETECTOR_FLOOR_KHZ == 2.0,
               "the default window's floor is the chip's, as the contract's plan keeps it");
 
-frequency frequency_of(const exact_mhz& value) {
-  return {value.digits, power_of_ten(value.decimals)};
-}
+frequency frequency_of(const exact_mhz& value) { return {value.num(), value.den()}; }
 
-// Two exact frequencies on one scale: each x 10^D, D the larger count of decimals (at
-// most MAX_EXACT_DECIMALS), so each is below 808 x 10^21 < 2^80.
-void on_one_scale(const exact_mhz& a, const exact_mhz& b, u128& a_scaled, u128& b_scaled) {
-  const int decimals = a.decimals > b.decimals ? a.decimals : b.decimals;
-  a_scaled = times_power_of_ten(a.digits, decimals - a.decimals);
-  b_scaled = times_power_of_ten(b.digits, decimals - b.decimals);
-}
-
-// a / b in lowest terms, for two exact frequencies.
+// a / b in lowest terms, for two exact frequencies; a term past 128 bits is past every
+// bound the facts set (at most 2^20 for c and e, 2^24 for a, FACTORED_BELOW for b), so
+// it is taken as the largest 128-bit value.
 void lowest_terms(const exact_mhz& a, const exact_mhz& b, u128& num, u128& den) {
-  on_one_scale(a, b, num, den);
-  const u128 common = gcd(num, den);
-  num = divide(num, common).quotient;
-  den = divide(den, common).quotient;
+  const quotient q = quotient_of(a, b);
+  num = saturated(q.num);
+  den = saturated(q.den);
 }
 
-// |reference x n31 / n32 - in1| x 10^D x n32 = |reference' x n31 - in1' x n32| (both on
-// one scale), whose ratio to n32 orders the errors. Both terms are below 2^80 x 2^19 =
-// 2^99: n31 and n32 are at most 808 MHz / 2 kHz = 404,000 < 2^19.
+// |reference x n31 / n32 - in1| x n32 x k = |reference' x n31 - in1' x n32|, for the
+// search's terms in1' / reference' of x (k = reference' / reference), whose ratio to n32
+// orders the errors. Both terms are below 2^80 x 2^19 = 2^99: n31 and n32 are at most
+// 808 MHz / 2 kHz = 404,000 < 2^19.
 u128 error_numerator(const scaled_pair& s, std::uint64_t n31, std::uint64_t n32) {
   const u128 output = s.reference * n31;
   const u128 request = s.input1 * n32;
@@ -97,27 +90,36 @@ bool better(const choice& a, const choice& b) {
   return a.n32 < b.n32;
 }
 
-// (a x 1000) / b for an exact frequency a in MHz and an f3 b in kHz, as a ratio of
-// integers: the powers of ten cancel into one side, which stays below 2^90 (a <= 808 MHz
-// with at most 21 decimals, b below 10^9 kHz with at most 18).
-u128_division per_khz(const exact_mhz& a, const exact_mhz& b) {
-  const int shift = 3 - a.decimals + b.decimals;
-  if (shift >= 0) return divide(times_power_of_ten(a.digits, shift), u128{b.digits});
-  return divide(u128{a.digits}, times_power_of_ten(b.digits, -shift));
-}
-
-std::uint64_t floor_of(const u128_division& r) { return r.quotient.low; }
-std::uint64_t ceil_of(const u128_division& r) {
-  return r.quotient.low + (r.remainder != u128{} ? 1u : 0u);
+// (a x 1000) / b for an exact frequency a in MHz and an f3 b in kHz, floor and ceiling:
+// (a's num x 1000 x b's den) / (a's den x b's num), each below 2^64 x 2^10 x 2^60 (b has
+// at most 18 decimals), in 128 bits where both fit (every board of a few digits).
+struct per_khz_bounds {
+  std::uint64_t floor, ceil;
+};
+per_khz_bounds per_khz(const exact_mhz& a, const exact_mhz& b) {
+  const u256 num = multiply(a.num() * KHZ_PER_MHZ, b.den());
+  const u256 den = multiply(a.den(), b.num());
+  u256 quotient, remainder;
+  if (bit_length(num) <= 128 && bit_length(den) <= 128) {
+    const u128_division d = divide(saturated(num), saturated(den));
+    quotient = d.quotient;
+    remainder = d.remainder;
+  } else {
+    const u256_division d = divide(num, den);
+    quotient = d.quotient;
+    remainder = d.remainder;
+  }
+  // At most 808 MHz x 1000 / 2 kHz = 404,000: b is at least the 2 kHz floor.
+  return {quotient.limb[0], quotient.limb[0] + (remainder != u256{} ? 1u : 0u)};
 }
 
 // The divider range the window leaves for `value` / N (MHz over the dividers, f3 in kHz):
 // value / N <= max, so N >= value / max (at least 1), and value / N >= min. Both ends lie
 // in 1 to 404,000, or the range is empty.
 divider_range window_range(const exact_mhz& value, const board& b) {
-  divider_range r{1, floor_of(per_khz(value, b.f3_min_khz))};
-  if (b.f3_max_khz.digits != 0) {
-    const std::uint64_t first = ceil_of(per_khz(value, b.f3_max_khz));
+  divider_range r{1, per_khz(value, b.f3_min_khz).floor};
+  if (b.f3_max_khz.given()) {
+    const std::uint64_t first = per_khz(value, b.f3_max_khz).ceil;
     if (first > r.first) r.first = first;
   }
   return r;
@@ -186,8 +188,12 @@ void fill_plan(const board& b, const search_setup& setup, const choice& best, di
   values.fosc = nearest_double(f.digits * plan.N1, f.scale);
   values.f3 = nearest_double(in1.digits * KHZ_PER_MHZ, in1.scale * best.n31);
   values.lbw = nearest_double(in1.digits * (KHZ_PER_MHZ / 25), in1.scale * best.n31);
-  values.error_ppm = nearest_double(error_numerator(setup.s, best.n31, best.n32) * 1000000,
-                                    setup.s.input1 * best.n32);
+  // The search's terms are x's own where they are exact; otherwise the error of the
+  // frequencies themselves.
+  values.error_ppm = setup.s.exact
+                         ? nearest_double(error_numerator(setup.s, best.n31, best.n32) * 1000000,
+                                          setup.s.input1 * best.n32)
+                         : exact_error_ppm(setup.input1_mhz, b.reference_mhz, best.n31, best.n32);
   const frequency reference = frequency_of(b.reference_mhz);
   values.f3_input2 = nearest_double(reference.digits * KHZ_PER_MHZ, reference.scale * best.n32);
 }
@@ -216,7 +222,9 @@ void prepare(const exact_mhz& requested, const board& b, search_setup& setup) {
   setup.outputs = find_output_options(setup.f, c, e);
   lowest_terms(requested, input1, a, d);
   setup.rule = find_input_rule(setup.outputs, a, d);
-  on_one_scale(input1, b.reference_mhz, setup.s.input1, setup.s.reference);
+  const search_target x = target_of(quotient_of(input1, b.reference_mhz));
+  setup.s = {x.n, x.m, x.exact};
+  setup.input1_mhz = input1;
   setup.n31 = window_range(input1, b);
   setup.n32 = window_range(b.reference_mhz, b);
   find_n31_steps(setup.outputs, setup.rule, setup.n31.last, setup.steps);
@@ -280,16 +288,21 @@ void plan_of_set(const exact_mhz& requested, const board& b, const trade_off_set
 
 double exact_error_ppm(const exact_mhz& input1, const exact_mhz& reference_mhz, std::uint64_t n31,
                        std::uint64_t n32) {
-  scaled_pair s;
-  on_one_scale(input1, reference_mhz, s.input1, s.reference);
-  // 10^6 x |reference x N31 / N32 - in1| / in1 = 10^6 x error_numerator / (in1' x N32),
-  // below 2^99 x 2^20 over 2^80 x 2^19.
-  return nearest_double(error_numerator(s, n31, n32) * 1000000, s.input1 * n32);
+  // in1 / reference = X / Y: 10^6 x |reference x N31 / N32 - in1| / in1 = 10^6 x |Y x N31
+  // - X x N32| / (X x N32). Below 2^80 (every pair of plain decimals) in 128 bits: 2^99 x
+  // 2^20 over 2^80 x 2^19; otherwise below 2^134 x 2^19 x 2^20 over 2^153.
+  const quotient x = quotient_of(input1, reference_mhz);
+  if (bit_length(x.num) <= MOST_TARGET_BITS && bit_length(x.den) <= MOST_TARGET_BITS) {
+    const scaled_pair s{saturated(x.num), saturated(x.den), true};
+    return nearest_double(error_numerator(s, n31, n32) * 1000000, s.input1 * n32);
+  }
+  const u256 output = x.den * n31, request = x.num * n32;
+  const u256 error = output > request ? output - request : request - output;
+  return nearest_double(error * 1000000, x.num * n32);
 }
 
 double nearest_double_of(const exact_mhz& value) {
-  const frequency f = frequency_of(value);
-  return nearest_double(f.digits, f.scale);
+  return nearest_double(value.num(), value.den());
 }
 
 bool exact_fosc_in_window(const exact_mhz& requested, std::uint32_t n1) {

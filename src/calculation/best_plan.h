@@ -17,38 +17,64 @@
 #include <cstdint>
 
 #include "calculation/divider_plan.h"
+#include "calculation/wide_integer.h"
 
 namespace pllcfg {
 
-// A frequency as the exact decimal typed: digits / 10^decimals MHz.
-struct exact_mhz {
-  std::uint64_t digits;
-  int decimals;
-};
-
-// The most decimals an accepted frequency can have: 19 significant digits (what
-// `digits` holds) from the first one of 0.008.
+// The most decimals an accepted frequency can have: 19 significant digits (what a
+// 64-bit integer holds) from the first one of 0.008.
 inline constexpr int MAX_EXACT_DECIMALS = 21;
+
+// A frequency (or an f3, in kHz) exactly as typed, num / den in lowest terms: a plain
+// decimal's digits over its power of ten, reduced, or a ratio's value. num is below 2^64
+// and den below 2^70 (10^MAX_EXACT_DECIMALS; a ratio's both below 2^64); num 0 stands
+// for a value not given. Made only by its two named constructors, so that no pair of
+// numbers is taken for one by mistake.
+class exact_mhz {
+ public:
+  constexpr exact_mhz() = default;
+  static constexpr exact_mhz decimal(std::uint64_t digits, int decimals) {
+    u128 scale{1};
+    for (int k = 0; k < decimals; ++k) scale = scale * 10;
+    const u128 common = gcd(u128{digits}, scale);
+    return digits == 0
+               ? exact_mhz{}
+               : exact_mhz{divide(u128{digits}, common).quotient, divide(scale, common).quotient};
+  }
+  // num / den, already in lowest terms.
+  static constexpr exact_mhz ratio(std::uint64_t num, std::uint64_t den) { return {num, den}; }
+  constexpr const u128& num() const { return num_; }
+  constexpr const u128& den() const { return den_; }
+  constexpr bool given() const { return num_ != u128{}; }
+  friend constexpr bool operator==(const exact_mhz&, const exact_mhz&) = default;
+
+ private:
+  constexpr exact_mhz(const u128& num, const u128& den) : num_(num), den_(den) {}
+  u128 num_{};
+  u128 den_{1};
+};
 
 // The board a best plan is chosen for: the frequency of input 2 (in MHz, 0.008 to 808,
 // as the requested frequency), the window both phase detectors' f3 must lie in (in
 // kHz, digits / 10^decimals like a frequency, from 2 to LAST_F3_KHZ; the maximum at
 // least the minimum, or none when its digits are 0), and the frequencies of input 1
-// (inputs 3 and 4 follow it) and of output 2 (in MHz, 0.008 to 808; F when their digits
-// are 0). Each value has at most 19 significant digits, so a window value has at most
-// 18 decimals.
+// (inputs 3 and 4 follow it) and of output 2 (in MHz, 0.008 to 808; F where not
+// given). A frequency is a plain decimal of at most 19 significant digits or a ratio; a
+// window value a plain decimal of at most 19, so of at most 18 decimals.
 struct board {
   exact_mhz reference_mhz;
   exact_mhz f3_min_khz;
   exact_mhz f3_max_khz;
   exact_mhz input1_mhz;
   exact_mhz output2_mhz;
+  friend constexpr bool operator==(const board&, const board&) = default;
 };
-inline constexpr board DEFAULT_BOARD{{114285, 3}, {2, 0}, {0, 0}, {0, 0}, {0, 0}};
+inline constexpr board DEFAULT_BOARD{
+    exact_mhz::decimal(114285, 3), exact_mhz::decimal(2, 0), {}, {}, {}};
 
-// A board's frequency, or F where the board leaves it (digits 0).
+// A board's frequency, or F where the board leaves it.
 inline const exact_mhz& or_requested(const exact_mhz& given, const exact_mhz& requested) {
-  return given.digits == 0 ? requested : given;
+  return given.given() ? given : requested;
 }
 // The largest window value taken: far past any f3 (at most 808 MHz / 1), and small
 // enough that every product of the search stays inside 128 bits.
@@ -93,7 +119,7 @@ inline double exact_error_ppm(const exact_mhz& requested, std::uint64_t n31, std
   return exact_error_ppm(requested, DEFAULT_BOARD.reference_mhz, n31, n32);
 }
 
-// The double nearest an exact decimal, digits / 10^decimals.
+// The double nearest an exact value.
 double nearest_double_of(const exact_mhz& value);
 
 // Whether fosc = F x N1 lies in the oscillator window for `requested` exactly.

@@ -1,9 +1,9 @@
 // A divider set typed by hand, checked. Input 1 locks the oscillator: fosc = in1 x N2 /
 // N31, and the outputs run at fosc / (N1_HS x NC1_LS) and fosc / (N1_HS x NC2_LS); each
 // rule compares such ratios of integers cross-multiplied. The factors: a frequency's
-// digits below 2^64 over 10^decimals below 2^70 (a window value's below 2^60), and the
-// typed dividers below 2^24 (N1 and N2 below 2^31). The largest product, F's digits x
-// N31 x in1's scale x N1, stays below 2^64 x 2^24 x 2^70 x 2^31 = 2^189.
+// num below 2^64 over its den below 2^70 (a window value's below 2^60), and the typed
+// dividers below 2^24 (N1 and N2 below 2^31). The largest product, F's num x N31 x in1's
+// den x N1, stays below 2^64 x 2^24 x 2^70 x 2^31 = 2^189.
 #include "calculation/divider_check.h"
 
 #include "calculation/chip_limits.h"
@@ -23,7 +23,7 @@ struct ratio {
   u128 num, den;
 };
 
-ratio ratio_of(const exact_mhz& value) { return {value.digits, power_of_ten(value.decimals)}; }
+ratio ratio_of(const exact_mhz& value) { return {value.num(), value.den()}; }
 
 // a / b against c / d: -1, 0 or 1.
 int compare(const ratio& a, const ratio& b) {
@@ -70,7 +70,7 @@ drift_range drift(const ratio& input, const board& b, std::uint64_t n2, std::uin
   ratio high{u128{WINDOW_MAX_MHZ * n}, u128{n2}};
   const ratio by_min{f3_min.num * n, f3_min.den * KHZ_PER_MHZ};
   if (compare(by_min, low) > 0) low = by_min;
-  if (b.f3_max_khz.digits != 0) {
+  if (b.f3_max_khz.given()) {
     const ratio f3_max = ratio_of(b.f3_max_khz);
     const ratio by_max{f3_max.num * n, f3_max.den * KHZ_PER_MHZ};
     if (compare(by_max, high) < 0) high = by_max;
@@ -105,7 +105,7 @@ checked_set check_dividers(const exact_mhz& requested, const board& b, const typ
   if (!is_one_or_even(d.NC1_LS, LAST_NC1_LOW_SPEED)) c.broken |= PLLCFG_RULE_NC1_LS;
   // Output 2's own divider and frequency only where they may differ from output 1's,
   // whose rules already say the rest.
-  const bool own_output2 = d.NC2_LS != d.NC1_LS || b.output2_mhz.digits != 0;
+  const bool own_output2 = d.NC2_LS != d.NC1_LS || b.output2_mhz.given();
   if (own_output2 && !is_one_or_even(d.NC2_LS, LAST_NC1_LOW_SPEED)) {
     c.broken |= PLLCFG_RULE_NC2_LS;
   }
@@ -125,7 +125,7 @@ checked_set check_dividers(const exact_mhz& requested, const board& b, const typ
   const auto outside = [&](const ratio& value, std::uint64_t n) {
     const ratio f3{value.num * KHZ_PER_MHZ, value.den * n};
     if (compare(f3, f3_min) < 0) return true;
-    return b.f3_max_khz.digits != 0 && compare(f3, ratio_of(b.f3_max_khz)) > 0;
+    return b.f3_max_khz.given() && compare(f3, ratio_of(b.f3_max_khz)) > 0;
   };
   if (outside(in1, d.N31)) c.broken |= PLLCFG_RULE_F3;
   if (outside(reference, d.N32)) c.broken |= PLLCFG_RULE_F3_INPUT2;

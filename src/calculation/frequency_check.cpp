@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "calculation/argument.h"
+#include "calculation/ratio_text.h"
 #include "calculation/text_part.h"
 #include "calculation/wide_integer.h"
 
@@ -53,8 +54,15 @@ bool exact_value(const exact_decimal& exact, exact_mhz& value) {
   if (exact.more || exact.negative || exact.digits == 0) return false;
   std::uint64_t digits = exact.digits;
   for (std::int64_t e = exact.exponent; e > 0; --e) digits *= 10;
-  value = {digits, static_cast<int>(exact.exponent < 0 ? -exact.exponent : 0)};
+  value = exact_mhz::decimal(digits, static_cast<int>(exact.exponent < 0 ? -exact.exponent : 0));
   return true;
+}
+
+// A ratio's value against 0.008 to 808 MHz: -1 below, 0 within, 1 above (num and den
+// below 2^64, so each product stays inside 128 bits).
+int compare_with_range(const ratio_reading& r) {
+  if (multiply(r.num, 1000) < multiply(r.den, 8)) return -1;
+  return u128{r.num} > multiply(r.den, 808) ? 1 : 0;
 }
 
 // A plain decimal's exact value, digits / 10^decimals: false for any other text, for
@@ -77,13 +85,19 @@ bool read_plain_decimal(const char* data, std::size_t length, std::uint64_t most
   if (read.more || (read.digits != 0 && compare_exact(read, most, 0) > 0)) return false;
   std::uint64_t digits = read.digits;
   for (std::int64_t e = read.exponent; e > 0; --e) digits *= 10;
-  value = {digits, static_cast<int>(read.exponent < 0 ? -read.exponent : 0)};
+  value = exact_mhz::decimal(digits, static_cast<int>(read.exponent < 0 ? -read.exponent : 0));
   return true;
 }
 
 // A frequency of the board, from 0.008 to 808 MHz as the requested one (0.008 = 8 x
-// 10^-3); false when it is no plain decimal in that range.
+// 10^-3); false when it is neither a plain decimal nor a ratio in that range.
 bool read_board_frequency(const char* data, std::size_t length, exact_mhz& value) {
+  if (looks_like_ratio({data, length})) {
+    const ratio_reading r = read_ratio({data, length});
+    if (r.fault != ratio_fault::none || r.num == 0 || compare_with_range(r) != 0) return false;
+    value = exact_mhz::ratio(r.num, r.den);
+    return true;
+  }
   exact_decimal read{};
   return read_plain_decimal(data, length, 808, read, value) && read.digits != 0 &&
          compare_exact(read, 8, -3) >= 0;
@@ -118,9 +132,10 @@ board_check check_board(const pllcfg_board& texts, pllcfg_plan plan) {
       check.status = PLLCFG_BAD_F3_MAX;
       return check;
     }
-    // The minimum, as an exact decimal: digits x 10^-decimals.
+    // Both ends below 2^64 over at most 10^18 < 2^60: the products fit 128 bits.
     const exact_mhz& low = check.exact.f3_min_khz;
-    if (read.digits == 0 || compare_exact(read, low.digits, -low.decimals) < 0) {
+    const exact_mhz& high = check.exact.f3_max_khz;
+    if (read.digits == 0 || high.num() * low.den().low < low.num() * high.den().low) {
       check.status = PLLCFG_EMPTY_WINDOW;
       return check;
     }
@@ -154,13 +169,35 @@ board_check check_board(const pllcfg_board& texts, pllcfg_plan plan) {
   check.reference_mhz = nearest_double_of(check.exact.reference_mhz);
   check.f3_min_khz = nearest_double_of(check.exact.f3_min_khz);
   check.f3_max_khz =
-      check.exact.f3_max_khz.digits == 0 ? 0.0 : nearest_double_of(check.exact.f3_max_khz);
+      check.exact.f3_max_khz.given() ? nearest_double_of(check.exact.f3_max_khz) : 0.0;
   check.input1_mhz =
-      check.exact.input1_mhz.digits == 0 ? 0.0 : nearest_double_of(check.exact.input1_mhz);
+      check.exact.input1_mhz.given() ? nearest_double_of(check.exact.input1_mhz) : 0.0;
   check.output2_mhz =
-      check.exact.output2_mhz.digits == 0 ? 0.0 : nearest_double_of(check.exact.output2_mhz);
+      check.exact.output2_mhz.given() ? nearest_double_of(check.exact.output2_mhz) : 0.0;
   return check;
 }
+
+namespace {
+
+// F written as a ratio: read whole, or refused whole, never in part.
+frequency_check check_ratio(std::string_view argument) {
+  frequency_check check{PLLCFG_BAD_RATIO, 0.0, {}, false, {}, {}};
+  const ratio_reading r = read_ratio(argument);
+  if (r.fault != ratio_fault::none) return check;
+  check.number = argument;
+  const int range = r.num == 0 ? -1 : compare_with_range(r);
+  if (range != 0) {
+    check.status = range < 0 ? PLLCFG_BELOW_RANGE : PLLCFG_ABOVE_RANGE;
+    return check;
+  }
+  check.status = PLLCFG_OK;
+  check.exact = exact_mhz::ratio(r.num, r.den);
+  check.exact_known = true;
+  check.mhz = nearest_double_of(check.exact);
+  return check;
+}
+
+}  // namespace
 
 frequency_check check_frequency(std::string_view argument) {
   const frequency_argument read = read_frequency_argument(argument);
@@ -181,6 +218,7 @@ frequency_check check_frequency(std::string_view argument) {
 }
 
 frequency_check check_exact_frequency(std::string_view argument) {
+  if (looks_like_ratio(argument)) return check_ratio(argument);
   const frequency_argument read = read_frequency_argument(argument);
   frequency_check check{PLLCFG_NOT_A_FLOAT, 0.0, {}, false, {}, {}};
   describe_reading(check, read, argument);

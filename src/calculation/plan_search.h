@@ -11,7 +11,7 @@
 
 namespace pllcfg {
 
-// An exact frequency as a ratio of integers: digits / scale MHz, scale = 10^decimals.
+// An exact frequency as a ratio of integers, digits / scale MHz: exact_mhz's num / den.
 struct frequency {
   u128 digits;
   u128 scale;

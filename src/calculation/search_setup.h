@@ -12,11 +12,12 @@
 
 namespace pllcfg {
 
-// Input 1 and the reference on one scale: each x 10^D, D the larger count of decimals
-// (at most MAX_EXACT_DECIMALS), so each is below 808 x 10^21 < 2^80.
+// x = in1 / reference as input1 / reference, each below 2^80 (search_target.h): exact for
+// every pair of plain decimals, else a stand-in that the search cannot tell from x.
 struct scaled_pair {
   u128 input1;
   u128 reference;
+  bool exact;
 };
 
 // The divider range the window leaves for a frequency over N31 or N32; empty when
@@ -27,8 +28,9 @@ struct divider_range {
 };
 
 struct search_setup {
-  frequency f;        // F
-  frequency input1;   // in1 (F unless the board sets it)
+  frequency f;       // F
+  frequency input1;  // in1 (F unless the board sets it)
+  exact_mhz input1_mhz;
   frequency output2;  // out2 (F unless the board sets it)
   output_options outputs;
   input_rule rule;

@@ -42,6 +42,10 @@ constexpr std::string_view HELP =
     "                          chosen exactly; on the default board it has one for\n"
     "                          every frequency in the range\n"
     "                            pllcfg --best 8.13\n"
+    "                          Its frequencies, FREQUENCY and the board's, may be\n"
+    "                          exact ratios: plain decimals joined by * and /, read\n"
+    "                          left to right (video's 148.5/1.001, 500/3)\n"
+    "                            pllcfg --best --in1 27 148.5/1.001\n"
     "  BOARD, for --best only: the board the best plan is chosen for, each value a\n"
     "  plain decimal number; both phase detectors' f3 (input 1's frequency / N31,\n"
     "  and input 2's / N32) must lie in the window, ends included\n"
@@ -264,7 +268,9 @@ int text_form(int argc, const char* const* argv, int first, pllcfg_plan plan,
     const std::vector<pllcfg_result> sets =
         trade_off_records(argv[first], std::strlen(argv[first]), board);
     // Every set shares the text read; the last is the best plan's, whose f3 --best warns of.
-    const std::string warning = program_warnings(sets.back());
+    const std::string warning = said_on_standard_error(sets[0].status)
+                                    ? "pllcfg: " + std::string(sets[0].message)
+                                    : program_warnings(sets.back());
     if (!warning.empty()) console_diagnose(warning);
     print_trade_off(sets, console_write);
     return pllcfg_exit_status(sets[0].status);
@@ -272,6 +278,10 @@ int text_form(int argc, const char* const* argv, int first, pllcfg_plan plan,
   pllcfg_result result;
   pllcfg_result_init(&result);
   pllcfg_solve_board(argv[first], std::strlen(argv[first]), plan, board, &result);
+  if (said_on_standard_error(result.status)) {
+    console_diagnose("pllcfg: " + std::string(result.message));
+    return pllcfg_exit_status(result.status);
+  }
   const std::string warning = program_warnings(result);
   if (!warning.empty()) console_diagnose(warning);
   console_write(formatted(pllcfg_format_report, result));

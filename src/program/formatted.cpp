@@ -32,10 +32,13 @@ program_texts program_texts_for(const char* text, std::size_t length, pllcfg_pla
   pllcfg_result_init(&result);
   pllcfg_solve_board(text, length, plan, board, &result);
   const bool board_refused = pllcfg_check_board(board, plan) != PLLCFG_OK;
+  const bool on_error = said_on_standard_error(result.status);
   program_texts texts{
       pllcfg_exit_status(result.status),
-      board_refused ? std::string() : formatted(pllcfg_format_report, result),
-      board_refused ? "pllcfg: " + board_error(board, plan) : program_warnings(result),
+      board_refused || on_error ? std::string() : formatted(pllcfg_format_report, result),
+      board_refused ? "pllcfg: " + board_error(board, plan)
+      : on_error    ? "pllcfg: " + std::string(result.message)
+                    : program_warnings(result),
       // A board refused is refused before any frequency: no record, as --json prints none.
       board_refused ? std::string() : formatted(pllcfg_format_json, result)};
   if (!texts.record.empty() && texts.record.back() == '\n') texts.record.pop_back();
@@ -56,8 +59,12 @@ program_texts check_texts_for(const char* text, std::size_t length, const pllcfg
   pllcfg_result result;
   pllcfg_result_init(&result);
   pllcfg_check_dividers(text, length, board, &dividers, &result);
-  program_texts texts{pllcfg_exit_status(result.status), formatted(pllcfg_format_report, result),
-                      program_warnings(result), formatted(pllcfg_format_json, result)};
+  const bool on_error = said_on_standard_error(result.status);
+  program_texts texts{
+      pllcfg_exit_status(result.status),
+      on_error ? std::string() : formatted(pllcfg_format_report, result),
+      on_error ? "pllcfg: " + std::string(result.message) : program_warnings(result),
+      formatted(pllcfg_format_json, result)};
   if (!texts.record.empty() && texts.record.back() == '\n') texts.record.pop_back();
   return texts;
 }
@@ -80,7 +87,7 @@ std::vector<pllcfg_result> trade_off_records(const char* text, std::size_t lengt
 
 void print_trade_off(const std::vector<pllcfg_result>& records,
                      const std::function<void(std::string_view)>& write) {
-  if (records.empty()) return;
+  if (records.empty() || said_on_standard_error(records[0].status)) return;
   if (records[0].status != PLLCFG_OK) {
     write(formatted(pllcfg_format_report, records[0]));
     return;

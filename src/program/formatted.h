@@ -17,6 +17,11 @@ using format_call = pllcfg_status (*)(const pllcfg_result*, char*, std::size_t, 
 // byte) gets one from the heap. Empty when the call refuses the result.
 std::string formatted(format_call format, const pllcfg_result& result);
 
+// Whether the program says the message of `status` on standard error, and nothing on
+// standard output: a frequency written as a ratio and refused. The messages the register
+// contract prints keep their place on standard output, with --best too.
+inline bool said_on_standard_error(pllcfg_status status) { return status == PLLCFG_BAD_RATIO; }
+
 // The warnings for standard error, one a line (pllcfg_format_warning): what was not read,
 // and an f3 chosen on a board with no upper limit; empty when there is neither.
 //   pllcfg: warning: read "8,13" as 8 MHz; ",13" was not read

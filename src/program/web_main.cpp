@@ -96,7 +96,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE int js_trade_off(const char* text, std::size_t l
   const std::string printed =
       board_refused || (points != 0 && solved) ? std::string() : trade_off_printed(sets);
   const std::string warning = board_refused ? "pllcfg: " + board_error(on, PLLCFG_PLAN_BEST)
-                                            : program_warnings(sets.back());
+                              : said_on_standard_error(sets[0].status)
+                                  ? "pllcfg: " + std::string(sets[0].message)
+                                  : program_warnings(sets.back());
   std::string lines;
   // A board refused has no record, as --json prints none for it.
   for (const pllcfg_result& set : sets) {

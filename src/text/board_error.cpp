@@ -70,7 +70,48 @@ std::size_t copy(std::string_view text, char* out) {
   return text.size();
 }
 
+// `value` shown between quotes, its fault, a colon: the middle of every refusal here.
+std::size_t format_value_and_fault(std::string_view value, std::string_view fault, char* out) {
+  std::size_t n = 0;
+  out[n++] = '"';
+  n += format_shown_bytes(value.data(), value.size(), out + n);
+  out[n++] = '"';
+  out[n++] = ' ';
+  n += copy(fault, out + n);
+  out[n++] = ':';
+  out[n++] = ' ';
+  return n;
+}
+
 }  // namespace
+
+std::string_view ratio_fault_text(ratio_fault fault) {
+  switch (fault) {
+    case ratio_fault::empty_number:
+      return "has an operator with no number beside it";
+    case ratio_fault::not_plain:
+      return "has a number that is not a plain decimal";
+    case ratio_fault::too_many_digits:
+      return "has a number of more than 19 significant digits";
+    case ratio_fault::too_many_numbers:
+      return "joins more than 16 numbers";
+    case ratio_fault::division_by_zero:
+      return "divides by zero";
+    case ratio_fault::too_large:
+      return "has a term of 2^64 or more in lowest terms";
+    case ratio_fault::none:
+    case ratio_fault::not_a_ratio:
+      break;
+  }
+  return "is out of range";
+}
+
+std::size_t format_ratio_error(std::string_view argument, char* out) {
+  // Its longest: 26 + 47 + 38 bytes, under PLLCFG_MESSAGE_CAPACITY.
+  std::size_t n = copy("error in argument - ratio ", out);
+  n += copy(ratio_fault_text(read_ratio(argument).fault), out + n);
+  return n + copy(": use plain decimals joined by * and /", out + n);
+}
 
 std::size_t format_board_error(const pllcfg_board& b, pllcfg_status status, char* out) {
   // The part of the board each value's refusal names.
@@ -91,16 +132,19 @@ std::size_t format_board_error(const pllcfg_board& b, pllcfg_status status, char
   if (part == std::end(PARTS)) return copy(rule, out);
   // A part refused was given, so its text is not NULL.
   const std::string_view value(b.*part->text, b.*part->length);
-  // "error in option --in1 - " and the rule after it, with the value between them.
+  // "error in option --in1 - " and the rule after it, with the value between them. A
+  // frequency may be a ratio (the window's ends may not), held to its own rule unless it
+  // is only out of range.
   const std::size_t option_end = rule.find(" - ") + 3;
   std::size_t n = copy({rule.data(), option_end}, out);
-  out[n++] = '"';
-  n += format_shown_bytes(value.data(), value.size(), out + n);
-  out[n++] = '"';
-  out[n++] = ' ';
-  n += copy(fault_of(value), out + n);
-  out[n++] = ':';
-  out[n++] = ' ';
+  const bool frequency = status != PLLCFG_BAD_F3_MIN && status != PLLCFG_BAD_F3_MAX;
+  if (frequency && looks_like_ratio(value)) {
+    const ratio_fault fault = read_ratio(value).fault;
+    n += format_value_and_fault(value, ratio_fault_text(fault), out + n);
+    if (fault != ratio_fault::none) return n + copy(RATIO_RULE, out + n);
+  } else {
+    n += format_value_and_fault(value, fault_of(value), out + n);
+  }
   return n + copy({rule.data() + option_end, rule.size() - option_end}, out + n);
 }
 

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "text/board_error.h"
 #include "text/decimal_format.h"
 #include "text/exit_status.h"
 #include "text/printf_text.h"
@@ -109,6 +110,11 @@ std::string_view board_message(pllcfg_status status) {
 }
 
 std::size_t format_message(const pllcfg_result& r, char* out) {
+  if (r.status == PLLCFG_BAD_RATIO) {
+    const std::string_view argument(r.argument == nullptr ? "" : r.argument, r.argument_length);
+    const std::size_t length = format_ratio_error(argument, out);
+    return length + copy("\n", out + length);
+  }
   if (r.status != PLLCFG_NO_PLAN_IN_WINDOW) return format_message(r.status, r.frequency_mhz, out);
   // "No plan in this window for freq 8.13 MHz: f3 from 5000 kHz up, input 2 at 114.285 MHz",
   // and where input 1 or output 2 is set, with what may have ruled every set out:
@@ -215,6 +221,7 @@ int exit_status_of(pllcfg_status status) {
     case PLLCFG_BELOW_RANGE:
     case PLLCFG_ABOVE_RANGE:
     case PLLCFG_TOO_MANY_DIGITS:
+    case PLLCFG_BAD_RATIO:
     case PLLCFG_LINE_TOO_LONG:
     case PLLCFG_BAD_REFERENCE:
     case PLLCFG_BAD_F3_MIN:
