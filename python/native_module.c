@@ -34,7 +34,9 @@ typedef pllcfg_status (*format_call)(const pllcfg_result*, char*, size_t, size_t
 static void format_texts(solution* s, int every) {
   const format_call calls[3] = {pllcfg_format_report, pllcfg_format_json, pllcfg_format_warning};
   const int both = every || s->result.status != PLLCFG_OK;
-  const int wanted[3] = {both, both, 1};
+  /* A ratio refused prints nothing on standard output, only its message on standard
+   * error, and its --json record. */
+  const int wanted[3] = {both && s->result.status != PLLCFG_BAD_RATIO, both, 1};
   char room[3][4096];
   size_t lengths[3], total = 0;
   for (int k = 0; k < 3; ++k) {
