@@ -65,6 +65,10 @@ TEST(DividerCheck, EveryBestPlanKeepsEveryRule) {
       {"155.52", {nullptr, nullptr, nullptr, "19.44", "77.76"}},
       {"161.1328125", {"25", nullptr, "1000", "156.25"}},
       {"155.52", {"38.88", "100", "200"}},
+      // Exact ratios, F's and the board's; the stand-in's board (x's terms past 80 bits).
+      {"148.5/1.001", {nullptr, nullptr, nullptr, "27"}},
+      {"9953.28*255/237/16", {"100/3", nullptr, nullptr, "155.52", "9953.28*255/237/32"}},
+      {"99999999999999989/1234567891234567", {"2999999999999999/29999999999999"}},
   };
   std::mt19937_64 random(60);
   int checked = 0;
