@@ -17,14 +17,6 @@ struct frequency {
   u128 scale;
 };
 
-// value x 10^exponent, for exponent >= 0; the caller bounds the product.
-inline u128 times_power_of_ten(u128 value, int exponent) {
-  for (int k = 0; k < exponent; ++k) value = value * 10;
-  return value;
-}
-
-inline u128 power_of_ten(int exponent) { return times_power_of_ten(u128{1}, exponent); }
-
 // One division brings the larger to below the smaller, then Stein's binary steps, each
 // a shift and a subtraction where Euclid's would divide: the frequency plan's moduli
 // (up to 2^44) meet N1 and N31 (below 2^20) hundreds of times a board.
