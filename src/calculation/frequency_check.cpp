@@ -89,6 +89,24 @@ bool read_plain_decimal(const char* data, std::size_t length, std::uint64_t most
   return true;
 }
 
+// F written as a ratio: read whole, or refused whole, never in part.
+frequency_check check_ratio(std::string_view argument) {
+  frequency_check check{PLLCFG_BAD_RATIO, 0.0, {}, false, {}, {}};
+  const ratio_reading r = read_ratio(argument);
+  if (r.fault != ratio_fault::none) return check;
+  check.number = argument;
+  const int range = r.num == 0 ? -1 : compare_with_range(r);
+  if (range != 0) {
+    check.status = range < 0 ? PLLCFG_BELOW_RANGE : PLLCFG_ABOVE_RANGE;
+    return check;
+  }
+  check.status = PLLCFG_OK;
+  check.exact = exact_mhz::ratio(r.num, r.den);
+  check.exact_known = true;
+  check.mhz = nearest_double_of(check.exact);
+  return check;
+}
+
 // A frequency of the board, from 0.008 to 808 MHz as the requested one (0.008 = 8 x
 // 10^-3); false when it is neither a plain decimal nor a ratio in that range.
 bool read_board_frequency(const char* data, std::size_t length, exact_mhz& value) {
@@ -176,28 +194,6 @@ board_check check_board(const pllcfg_board& texts, pllcfg_plan plan) {
       check.exact.output2_mhz.given() ? nearest_double_of(check.exact.output2_mhz) : 0.0;
   return check;
 }
-
-namespace {
-
-// F written as a ratio: read whole, or refused whole, never in part.
-frequency_check check_ratio(std::string_view argument) {
-  frequency_check check{PLLCFG_BAD_RATIO, 0.0, {}, false, {}, {}};
-  const ratio_reading r = read_ratio(argument);
-  if (r.fault != ratio_fault::none) return check;
-  check.number = argument;
-  const int range = r.num == 0 ? -1 : compare_with_range(r);
-  if (range != 0) {
-    check.status = range < 0 ? PLLCFG_BELOW_RANGE : PLLCFG_ABOVE_RANGE;
-    return check;
-  }
-  check.status = PLLCFG_OK;
-  check.exact = exact_mhz::ratio(r.num, r.den);
-  check.exact_known = true;
-  check.mhz = nearest_double_of(check.exact);
-  return check;
-}
-
-}  // namespace
 
 frequency_check check_frequency(std::string_view argument) {
   const frequency_argument read = read_frequency_argument(argument);
