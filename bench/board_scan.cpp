@@ -39,10 +39,19 @@ struct timed {
 // The least time of `calls` calls of the best plan on `c`, in microseconds.
 double least_time(const board_case& c, int calls) {
   const auto text_or_null = [](const std::string& s) { return s.empty() ? nullptr : s.c_str(); };
-  const pllcfg_board board{sizeof board,         c.ref.c_str(),       c.ref.size(),
-                           c.f3_min.c_str(),     c.f3_min.size(),     text_or_null(c.f3_max),
-                           c.f3_max.size(),      text_or_null(c.in1), c.in1.size(),
-                           text_or_null(c.out2), c.out2.size()};
+  const pllcfg_board board{sizeof board,
+                           c.ref.c_str(),
+                           c.ref.size(),
+                           c.f3_min.c_str(),
+                           c.f3_min.size(),
+                           text_or_null(c.f3_max),
+                           c.f3_max.size(),
+                           text_or_null(c.in1),
+                           c.in1.size(),
+                           text_or_null(c.out2),
+                           c.out2.size(),
+                           nullptr,
+                           0};
   double best = 1e30;
   for (int k = 0; k < calls; ++k) {
     pllcfg_result r;

@@ -154,6 +154,8 @@ void BM_ApiSolveBoard(benchmark::State& state, const char* text, const char* opt
                            in1[0] != 0 ? in1 : nullptr,
                            std::strlen(in1),
                            nullptr,
+                           0,
+                           nullptr,
                            0};
   pllcfg_result r;
   pllcfg_result_init(&r);

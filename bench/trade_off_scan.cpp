@@ -37,9 +37,19 @@ timed time_trade_off(const std::string& text, const std::string& ref, const std:
                      const std::string& f3_max, const std::string& in1 = "",
                      const std::string& out2 = "", int calls = 3) {
   const auto text_or_null = [](const std::string& t) { return t.empty() ? nullptr : t.c_str(); };
-  const pllcfg_board board{sizeof board,  text_or_null(ref),    ref.size(),    text_or_null(f3_min),
-                           f3_min.size(), text_or_null(f3_max), f3_max.size(), text_or_null(in1),
-                           in1.size(),    text_or_null(out2),   out2.size()};
+  const pllcfg_board board{sizeof board,
+                           text_or_null(ref),
+                           ref.size(),
+                           text_or_null(f3_min),
+                           f3_min.size(),
+                           text_or_null(f3_max),
+                           f3_max.size(),
+                           text_or_null(in1),
+                           in1.size(),
+                           text_or_null(out2),
+                           out2.size(),
+                           nullptr,
+                           0};
   std::size_t count = 0;
   std::vector<pllcfg_result> sets(1);
   if (pllcfg_trade_off(text.c_str(), text.size(), &board, sets.data(), sets.size(), sizeof sets[0],

@@ -273,8 +273,19 @@ TEST(Api, SolvesOnABoard) {
   auto with = [](const char* ref, const char* low, const char* high, const char* in1 = nullptr,
                  const char* out2 = nullptr) {
     auto length = [](const char* part) { return part ? std::strlen(part) : 0; };
-    pllcfg_board b{sizeof b,     ref, length(ref), low,  low ? length(low) : 0, high,
-                   length(high), in1, length(in1), out2, length(out2)};
+    pllcfg_board b{sizeof b,
+                   ref,
+                   length(ref),
+                   low,
+                   low ? length(low) : 0,
+                   high,
+                   length(high),
+                   in1,
+                   length(in1),
+                   out2,
+                   length(out2),
+                   nullptr,
+                   0};
     return b;
   };
   static const struct {
@@ -383,10 +394,13 @@ TEST(Api, SolvesOnABoard) {
 // is NULL with a length (half set: neither the text nor its default).
 TEST(Api, ARecordTooSmallOrAHalfSetPartIsRefused) {
   const pllcfg_board with_output2{
-      sizeof with_output2, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, "78.125", 6};
+      sizeof with_output2, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, "78.125", 6, nullptr, 0};
   const pllcfg_board with_input1{
-      sizeof with_input1, nullptr, 0, nullptr, 0, nullptr, 0, "125", 3, nullptr, 0};
+      sizeof with_input1, nullptr, 0, nullptr, 0, nullptr, 0, "125", 3, nullptr, 0, nullptr, 0};
+  const pllcfg_board with_tolerance{
+      sizeof with_tolerance, nullptr, 0, nullptr, 0, nullptr, 0, "125", 3, nullptr, 0, "1", 1};
   constexpr std::size_t plan_end = offsetof(pllcfg_result, output2_mhz) + sizeof(double);
+  constexpr std::size_t errors_end = offsetof(pllcfg_result, output2_error_ppm) + sizeof(double);
   static const struct {
     const pllcfg_board* board;
     std::size_t size;
@@ -398,9 +412,15 @@ TEST(Api, ARecordTooSmallOrAHalfSetPartIsRefused) {
       {&with_output2, plan_end, PLLCFG_OK},
       {&with_input1, offsetof(pllcfg_result, output2_mhz), PLLCFG_INVALID_ARGUMENT},
       {&with_input1, plan_end, PLLCFG_OK},
+      // 1.13's record holds no output errors: refused where the board gives a tolerance.
+      {&with_tolerance, plan_end, PLLCFG_INVALID_ARGUMENT},
+      {&with_tolerance, errors_end - 1, PLLCFG_INVALID_ARGUMENT},
+      {&with_tolerance, errors_end, PLLCFG_OK},
   };
   for (const auto& c : sizes) {
-    SCOPED_TRACE(testing::Message() << (c.board == &with_output2 ? "output 2" : "input 1")
+    SCOPED_TRACE(testing::Message() << (c.board == &with_output2  ? "output 2"
+                                        : c.board == &with_input1 ? "input 1"
+                                                                  : "tolerance")
                                     << ", record of " << c.size << " bytes");
     pllcfg_result r;
     std::memset(&r, 0xAB, sizeof r);
@@ -410,6 +430,9 @@ TEST(Api, ARecordTooSmallOrAHalfSetPartIsRefused) {
       EXPECT_EQ(r.status, PLLCFG_OK);
       EXPECT_EQ(c.board == &with_output2 ? r.output2_mhz : r.input1_mhz,
                 c.board == &with_output2 ? 78.125 : 125.0);
+      if (c.board == &with_tolerance) {
+        EXPECT_EQ(r.tolerance_ppm, 1.0);
+      }
     } else {
       EXPECT_EQ(r.N1, 0xABABABABu) << "the record was written";
     }
@@ -426,10 +449,12 @@ TEST(Api, ARecordTooSmallOrAHalfSetPartIsRefused) {
                {"f3_min_khz", &pllcfg_board::f3_min_khz_length},
                {"f3_max_khz", &pllcfg_board::f3_max_khz_length},
                {"input1_mhz", &pllcfg_board::input1_mhz_length},
-               {"output2_mhz", &pllcfg_board::output2_mhz_length}};
+               {"output2_mhz", &pllcfg_board::output2_mhz_length},
+               {"tolerance_ppm", &pllcfg_board::tolerance_ppm_length}};
   for (const auto& part : parts) {
     SCOPED_TRACE(testing::Message() << part.name << " NULL with a length");
-    pllcfg_board b{sizeof b, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0};
+    pllcfg_board b{sizeof b, nullptr, 0,       nullptr, 0,       nullptr, 0,
+                   nullptr,  0,       nullptr, 0,       nullptr, 0};
     b.*part.length = 3;
     EXPECT_EQ(pllcfg_check_board(&b, PLLCFG_PLAN_BEST), PLLCFG_INVALID_ARGUMENT);
     pllcfg_result r = solved("8.13", PLLCFG_PLAN_BEST);
@@ -449,16 +474,17 @@ TEST(Api, ABoardRefusedNamesItsValue) {
     EXPECT_EQ(pllcfg_format_board_error(b, plan, text, sizeof text, &length), PLLCFG_OK);
     return std::string(text, length);
   };
-  const pllcfg_board unit{sizeof unit, nullptr,     0, nullptr, 0, nullptr,
-                          0,           "156.25MHz", 9, nullptr, 0};
+  const pllcfg_board unit{sizeof unit, nullptr, 0,       nullptr, 0,       nullptr, 0,
+                          "156.25MHz", 9,       nullptr, 0,       nullptr, 0};
   EXPECT_EQ(message(&unit, PLLCFG_PLAN_BEST),
             "error in option --in1 - \"156.25MHz\" has a unit after the number: "
             "input 1's frequency is a plain decimal number of MHz from 0.008 to 808, of at most "
             "19 digits");
   const pllcfg_board empty_window{
-      sizeof empty_window, nullptr, 0, "3", 1, "2.5", 3, nullptr, 0, nullptr, 0};
+      sizeof empty_window, nullptr, 0, "3", 1, "2.5", 3, nullptr, 0, nullptr, 0, nullptr, 0};
   EXPECT_EQ(message(&empty_window, PLLCFG_PLAN_BEST), pllcfg_status_text(PLLCFG_EMPTY_WINDOW));
-  const pllcfg_board taken{sizeof taken, "25", 2, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0};
+  const pllcfg_board taken{sizeof taken, "25", 2,       nullptr, 0,       nullptr, 0,
+                           nullptr,      0,    nullptr, 0,       nullptr, 0};
   EXPECT_EQ(message(&taken, PLLCFG_PLAN_BEST), "");
   EXPECT_EQ(message(nullptr, PLLCFG_PLAN_CONTRACT), "");
   EXPECT_EQ(message(&taken, PLLCFG_PLAN_CONTRACT), pllcfg_status_text(PLLCFG_BOARD_WITHOUT_BEST));
@@ -471,7 +497,8 @@ TEST(Api, ABoardRefusedNamesItsValue) {
   EXPECT_EQ(pllcfg_format_board_error(&unit, PLLCFG_PLAN_BEST, small, sizeof small, &length),
             PLLCFG_BUFFER_TOO_SMALL);
   EXPECT_STREQ(small, "");
-  const pllcfg_board half{sizeof half, nullptr, 3, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0};
+  const pllcfg_board half{sizeof half, nullptr, 3,       nullptr, 0,       nullptr, 0,
+                          nullptr,     0,       nullptr, 0,       nullptr, 0};
   EXPECT_EQ(pllcfg_format_board_error(&half, PLLCFG_PLAN_BEST, small, sizeof small, &length),
             PLLCFG_INVALID_ARGUMENT);
   EXPECT_EQ(
@@ -483,8 +510,8 @@ TEST(Api, ABoardRefusedNamesItsValue) {
 // the report's NC2_LS line and board line; and a board of 1.6's size, whose input 1 and
 // output 2 are never read, whatever lies past it.
 TEST(Api, SolvesAFrequencyPlan) {
-  const pllcfg_board translation{sizeof translation, nullptr, 0, nullptr, 0, nullptr, 0, "125", 3,
-                                 "78.125",           6};
+  const pllcfg_board translation{
+      sizeof translation, nullptr, 0, nullptr, 0, nullptr, 0, "125", 3, "78.125", 6, nullptr, 0};
   pllcfg_result r;
   pllcfg_result_init(&r);
   ASSERT_EQ(pllcfg_solve_board("156.25", 6, PLLCFG_PLAN_BEST, &translation, &r), PLLCFG_OK);
@@ -506,11 +533,23 @@ TEST(Api, SolvesAFrequencyPlan) {
     pllcfg_board known;
   } early;
   std::memset(&early, 0xAB, sizeof early);
-  early.known = {
-      offsetof(pllcfg_board, input1_mhz), "25", 2, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0};
+  early.known = {offsetof(pllcfg_board, input1_mhz),
+                 "25",
+                 2,
+                 nullptr,
+                 0,
+                 nullptr,
+                 0,
+                 nullptr,
+                 0,
+                 nullptr,
+                 0,
+                 nullptr,
+                 0};
   std::memset(&early.known.input1_mhz, 0xAB, sizeof early - offsetof(pllcfg_board, input1_mhz));
   EXPECT_EQ(pllcfg_check_board(&early.known, PLLCFG_PLAN_BEST), PLLCFG_OK);
-  const pllcfg_board same{sizeof same, "25", 2, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0};
+  const pllcfg_board same{sizeof same, "25", 2,       nullptr, 0,       nullptr, 0,
+                          nullptr,     0,    nullptr, 0,       nullptr, 0};
   pllcfg_result_init(&r);
   ASSERT_EQ(pllcfg_solve_board("8.13", 4, PLLCFG_PLAN_BEST, &early.known, &r), PLLCFG_OK);
   pllcfg_result expected;
@@ -586,7 +625,8 @@ TEST(Api, AnEarlierRecordShowsNoBoard) {
 // The trade-off into the caller's array: whole, cut short, at a larger record's stride,
 // refused, and called wrongly.
 TEST(Api, TradeOff) {
-  const pllcfg_board board{sizeof board, "25", 2, nullptr, 0, "1000", 4, nullptr, 0, nullptr, 0};
+  const pllcfg_board board{sizeof board, "25", 2,       nullptr, 0,       "1000", 4,
+                           nullptr,      0,    nullptr, 0,       nullptr, 0};
   const char text[] = "155.52";
   std::vector<pllcfg_result> all(64);
   std::size_t count = 0;
@@ -639,10 +679,10 @@ TEST(Api, TradeOff) {
   }
 
   // Refused, or no set in the window: no set, and the best plan's record in the first.
-  const pllcfg_board too_high{sizeof too_high, "900", 3,       nullptr, 0, nullptr, 0,
-                              nullptr,         0,     nullptr, 0};
-  const pllcfg_board window{sizeof window, nullptr, 0,       "9000", 4, nullptr, 0,
-                            nullptr,       0,       nullptr, 0};
+  const pllcfg_board too_high{sizeof too_high, "900", 3,       nullptr, 0,       nullptr, 0,
+                              nullptr,         0,     nullptr, 0,       nullptr, 0};
+  const pllcfg_board window{sizeof window, nullptr, 0,       "9000", 4,       nullptr, 0,
+                            nullptr,       0,       nullptr, 0,      nullptr, 0};
   static const struct {
     const char* text;
     const pllcfg_board* board;
@@ -673,7 +713,8 @@ TEST(Api, TradeOff) {
 
   // Called wrongly: nothing written.
   std::memset(few.data(), 0xAB, few.size() * sizeof few[0]);
-  const pllcfg_board bad{sizeof bad, nullptr, 5, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0};
+  const pllcfg_board bad{sizeof bad, nullptr, 5,       nullptr, 0,       nullptr, 0,
+                         nullptr,    0,       nullptr, 0,       nullptr, 0};
   EXPECT_EQ(pllcfg_trade_off(text, 6, nullptr, few.data(), 4, sizeof(pllcfg_result), nullptr),
             PLLCFG_INVALID_ARGUMENT);
   EXPECT_EQ(pllcfg_trade_off(text, 6, nullptr, nullptr, 4, sizeof(pllcfg_result), &count),

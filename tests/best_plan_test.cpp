@@ -129,8 +129,8 @@ constexpr board_case DEFAULTS{{114285, 3}, {2, 0}, {0, 0}};
 exact_mhz exact_of(const decimal& d) { return exact_mhz::decimal(d.digits, d.decimals); }
 
 board board_of(const board_case& on) {
-  return {exact_of(on.reference), exact_of(on.f3_min), exact_of(on.f3_max), exact_of(on.input1),
-          exact_of(on.output2)};
+  return {exact_of(on.reference), exact_of(on.f3_min),  exact_of(on.f3_max),
+          exact_of(on.input1),    exact_of(on.output2), {}};
 }
 
 reference_value reference_value_of(const exact_mhz& v) {
@@ -139,8 +139,8 @@ reference_value reference_value_of(const exact_mhz& v) {
 
 reference_board reference_board_of(const board& on) {
   return {reference_value_of(on.reference_mhz), reference_value_of(on.f3_min_khz),
-          reference_value_of(on.f3_max_khz), reference_value_of(on.input1_mhz),
-          reference_value_of(on.output2_mhz)};
+          reference_value_of(on.f3_max_khz),    reference_value_of(on.input1_mhz),
+          reference_value_of(on.output2_mhz),   reference_value_of(on.tolerance_ppm)};
 }
 
 std::string board_text(const board_case& on) {
@@ -175,6 +175,20 @@ void expect_plan_is(const divider_plan& plan, const solver_values& values,
   EXPECT_EQ(double_bits(values.f3), nearest(slow.f3));
   EXPECT_EQ(double_bits(values.lbw), nearest(slow.lbw));
   EXPECT_EQ(double_bits(values.error_ppm), nearest(slow.error_ppm));
+  // Within a tolerance, each output's signed error.
+  const auto signed_nearest = [](const native(&ratio)[2], bool below) {
+    return double_bits(below ? -reference_nearest_double(ratio[0], ratio[1])
+                             : reference_nearest_double(ratio[0], ratio[1]));
+  };
+  if (slow.output1_error_ppm[1] != 0) {
+    EXPECT_EQ(double_bits(values.output1_error_ppm),
+              signed_nearest(slow.output1_error_ppm, slow.output1_below));
+    EXPECT_EQ(double_bits(values.output2_error_ppm),
+              signed_nearest(slow.output2_error_ppm, slow.output2_below));
+  } else {
+    EXPECT_EQ(values.output1_error_ppm, 0.0);
+    EXPECT_EQ(values.output2_error_ppm, 0.0);
+  }
 }
 
 // The best plan for `text` (a plain decimal or a ratio) on `b` against the reference's.
@@ -418,7 +432,9 @@ TEST(BestPlan, RatiosMatchTheExhaustiveReference) {
                        c.input1,
                        c.input1 ? std::strlen(c.input1) : 0,
                        c.output2,
-                       c.output2 ? std::strlen(c.output2) : 0};
+                       c.output2 ? std::strlen(c.output2) : 0,
+                       nullptr,
+                       0};
     const board_check on = check_board(texts, PLLCFG_PLAN_BEST);
     ASSERT_EQ(on.status, PLLCFG_OK) << c.text;
     const std::string named = std::string("reference ") + (c.reference ? c.reference : "114.285") +
@@ -429,6 +445,108 @@ TEST(BestPlan, RatiosMatchTheExhaustiveReference) {
         << c.text << ", " << named;
     expect_trade_off_as_reference(c.text, on.exact, named);
   }
+}
+
+// The board of texts, as the program reads its options; nullptr for a default.
+struct board_texts {
+  const char *reference, *f3_min, *f3_max, *input1, *output2, *tolerance;
+};
+board board_from(const board_texts& t, std::string& named) {
+  const auto part = [](const char* text) { return text ? std::strlen(text) : 0; };
+  const pllcfg_board texts{sizeof texts,     t.reference, part(t.reference), t.f3_min,
+                           part(t.f3_min),   t.f3_max,    part(t.f3_max),    t.input1,
+                           part(t.input1),   t.output2,   part(t.output2),   t.tolerance,
+                           part(t.tolerance)};
+  const board_check on = check_board(texts, PLLCFG_PLAN_BEST);
+  EXPECT_EQ(on.status, PLLCFG_OK);
+  const auto shown = [](const char* text) { return text ? text : "-"; };
+  named = std::string("--ref ") + shown(t.reference) + " --f3-min " + shown(t.f3_min) +
+          " --f3-max " + shown(t.f3_max) + " --in1 " + shown(t.input1) + " --out2 " +
+          shown(t.output2) + " --tolerance " + shown(t.tolerance);
+  return on.exact;
+}
+
+TEST(BestPlan, TolerancesMatchTheExhaustiveReference) {
+  static const struct {
+    const char* text;
+    board_texts on;
+    bool solved;
+  } cases[] = {
+      // Video's 1000/1001 rate typed rounded, from 27 MHz: no exact plan; within 0.01 ppm
+      // the ratio's own N31 = 8463 (0.0024 ppm off), wider tolerances lower f3 errors.
+      {"148.351648", {nullptr, "3", "3.3", "27", nullptr, "0.001"}, false},
+      {"148.351648", {nullptr, "3", "3.3", "27", nullptr, "0.01"}, true},
+      {"148.351648", {nullptr, "50", "60", "27", nullptr, "1"}, true},
+      {"148.351648", {nullptr, "50", "60", "27", nullptr, "100"}, true},
+      {"148.5/1.001", {nullptr, "20", "30", "27", nullptr, "0.5"}, true},
+      // Telecom's 255/237 typed rounded, from 155.52 MHz.
+      {"669.326582", {"25", "500", "1000", "155.52", nullptr, "0.1"}, true},
+      {"669.326582", {nullptr, "300", "700", "155.52", nullptr, "0.001"}, true},
+      // Output 2 within the tolerance of its own frequency, and not.
+      {"156.25", {nullptr, "100", "200", "25", "78.12501", "1"}, true},
+      {"156.25", {nullptr, "100", "200", "25", "78.12501", "0.1"}, false},
+      {"156.25", {nullptr, "100", "200", "25", "125.0001", "1"}, false},
+      {"161.1328125", {"25", "100", "300", "156.25", "100.00001", "0.2"}, false},
+      {"0.5", {"10", "500", "520", "10", "0.2500001", "1"}, true},
+      // Low F, past the pairs that are visited one by one (the box searches): T1's 1.544
+      // MHz, 32.768 kHz, 8 kHz.
+      {"1.544", {nullptr, "100", "110", "19.44", nullptr, "0.02"}, true},
+      {"1.544", {nullptr, "100", "110", "19.44", nullptr, "3"}, true},
+      {"0.032768", {nullptr, "1000", "1010", "10", nullptr, "10"}, true},
+      {"0.008", {"100", "900", "1000", "27", nullptr, "0.3"}, true},
+      // Exact already: the tolerance keeps the exact plan's input dividers.
+      {"8.13", {nullptr, "10", "20", nullptr, nullptr, "5"}, true},
+  };
+  for (const auto& c : cases) {
+    std::string named;
+    const board b = board_from(c.on, named);
+    expect_same_as_reference(c.text, b, named);
+    EXPECT_EQ(run_best(exact_of(c.text), b).result == 0, c.solved) << c.text << ", " << named;
+    expect_trade_off_as_reference(c.text, b, named);
+  }
+  // Random boards: F, input 1 and output 2 of six decimals (output 2 beside F x 2^k
+  // within the tolerance or a little past it), a narrow window, tolerances from 0.001 to
+  // 100 ppm.
+  std::mt19937_64 random(5670);
+  int solved = 0;
+  for (int n = 0; n < 120; ++n) {
+    const auto decimal_text = [&random](double low, double high) {
+      const double value =
+          low * std::pow(high / low, static_cast<double>(random() % 1000000) / 1e6);
+      char text[32];
+      std::snprintf(text, sizeof text, "%.6f", value);
+      return std::string(text);
+    };
+    const std::string f = decimal_text(0.05, 800), in1 = decimal_text(5, 800);
+    std::string out2;
+    if (n % 3 == 0) {
+      const double ratio = std::ldexp(1.0, static_cast<int>(random() % 5) - 2);
+      const double off = 1 + (static_cast<double>(random() % 2001) - 1000) * 1e-9;
+      char text[32];
+      std::snprintf(text, sizeof text, "%.6f", std::stod(f) * ratio * off);
+      out2 = std::stod(text) >= 0.008 && std::stod(text) <= 808 ? text : "";
+    }
+    const char* tolerances[] = {"0.001", "0.01", "0.05", "0.3", "1", "4.6", "20", "100"};
+    const std::string tolerance = tolerances[random() % 8];
+    const double in1_mhz = std::stod(in1);
+    // A window of 10 to 40 N31 at an f3 from 20 kHz to 2 MHz.
+    const double f3 = std::min(
+        2000.0, std::max(20.0, in1_mhz * 1000 / static_cast<double>(50 + random() % 3000)));
+    char low[32], high[32];
+    std::snprintf(low, sizeof low, "%.3f", f3);
+    std::snprintf(high, sizeof high, "%.3f",
+                  f3 * (1.05 + static_cast<double>(random() % 30) / 100));
+    std::string named;
+    const board b = board_from(
+        {nullptr, low, high, in1.c_str(), out2.empty() ? nullptr : out2.c_str(), tolerance.c_str()},
+        named);
+    expect_same_as_reference(f, b, named);
+    expect_trade_off_as_reference(f, b, named);
+    solved += run_best(exact_of(f), b).result == 0 ? 1 : 0;
+  }
+  // Both kinds are among them.
+  EXPECT_GT(solved, 30);
+  EXPECT_LT(solved, 110);
 }
 
 TEST(BestPlan, TranslationsMatchTheExhaustiveReference) {

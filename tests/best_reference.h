@@ -21,6 +21,10 @@ struct reference_best {
   // Each printed value as its exact ratio: numerator / denominator.
   native_u128 fosc[2], f3[2], lbw[2], error_ppm[2];
   native_u128 error;  // |reference x N31 - in1 x N32|, both on one scale
+  // Within a tolerance: each output's error in ppm, (achieved - wanted) / wanted, as its
+  // size's exact ratio and its sign.
+  native_u128 output1_error_ppm[2], output2_error_ppm[2];
+  bool output1_below, output2_below;
 };
 
 // An exact value num / den, in any terms (a decimal's digits over its power of ten, or a
@@ -41,6 +45,10 @@ struct reference_board {
   reference_value f3_max{0, 1};
   reference_value input1{0, 1};
   reference_value output2{0, 1};
+  // How far each output may lie from its frequency, in ppm: 0 for exact. With a
+  // tolerance, frequencies of at most 9 digits and 6 decimals (or ratios as small) and a
+  // tolerance of at most 3 decimals keep the products inside 128 bits.
+  reference_value tolerance{0, 1};
 };
 
 // F MHz, which must lie in 0.008 to 808.

@@ -25,8 +25,19 @@ struct board_texts {
 
   pllcfg_board board() const {
     const auto length = [](const char* text) { return text == nullptr ? 0 : std::strlen(text); };
-    return {sizeof(pllcfg_board), reference, length(reference), f3_min,  length(f3_min), f3_max,
-            length(f3_max),       input1,    length(input1),    output2, length(output2)};
+    return {sizeof(pllcfg_board),
+            reference,
+            length(reference),
+            f3_min,
+            length(f3_min),
+            f3_max,
+            length(f3_max),
+            input1,
+            length(input1),
+            output2,
+            length(output2),
+            nullptr,
+            0};
   }
 };
 
@@ -265,6 +276,21 @@ TEST(DividerCheck, RefusedCalls) {
   old.size = offsetof(pllcfg_result, broken_rules);
   EXPECT_EQ(pllcfg_check_dividers("8.13", 4, nullptr, &d, &old), PLLCFG_INVALID_ARGUMENT);
   EXPECT_EQ(old.status, PLLCFG_NOT_SOLVED);
+  // 1.13's record, without the outputs' errors that came later, holds a check whole.
+  pllcfg_result earlier;
+  pllcfg_result_init(&earlier);
+  earlier.size = offsetof(pllcfg_result, tolerance_given);
+  EXPECT_EQ(pllcfg_check_dividers("8.13", 4, nullptr, &d, &earlier), PLLCFG_OK);
+  // A check holds the outputs exact: a tolerance is refused, the board's other parts not.
+  pllcfg_board tolerant = board_texts{"25"}.board();
+  tolerant.tolerance_ppm = "1";
+  tolerant.tolerance_ppm_length = 1;
+  EXPECT_EQ(pllcfg_check_board(&tolerant, PLLCFG_PLAN_CHECK), PLLCFG_TOLERANCE_WITHOUT_BEST);
+  EXPECT_EQ(pllcfg_check_board(&tolerant, PLLCFG_PLAN_BEST), PLLCFG_OK);
+  EXPECT_EQ(pllcfg_check_dividers("8.13", 4, &tolerant, &d, &r), PLLCFG_TOLERANCE_WITHOUT_BEST);
+  tolerant.tolerance_ppm = nullptr;
+  tolerant.tolerance_ppm_length = 0;
+  EXPECT_EQ(pllcfg_check_board(&tolerant, PLLCFG_PLAN_CHECK), PLLCFG_OK);
   // The frequency and the board are refused as the best plan refuses them.
   EXPECT_EQ(pllcfg_check_dividers("900", 3, nullptr, &d, &r), PLLCFG_ABOVE_RANGE);
   const pllcfg_board bad_board = board_texts{"0"}.board();

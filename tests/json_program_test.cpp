@@ -149,6 +149,9 @@ std::string value_refused(std::string_view option, std::string_view value, std::
       {"--out2",
        "output 2's frequency is a plain decimal number of MHz from 0.008 to 808, of at most 19 "
        "digits"},
+      {"--tolerance",
+       "the outputs' tolerance is a plain decimal number of ppm from 0 to 100, of at most 19 "
+       "digits"},
   };
   for (const auto& r : rules) {
     if (r.option != option) continue;
@@ -169,6 +172,9 @@ constexpr const char* EMPTY_WINDOW = BOARD_REFUSAL(
 constexpr const char* BOARD_WITHOUT_BEST = BOARD_REFUSAL(
     "error in options - --ref, --f3-min and --f3-max need --best: the register contract is "
     "for input 2 at 114.285 MHz, f3 from 2 kHz");
+constexpr const char* TOLERANCE_WITHOUT_BEST = BOARD_REFUSAL(
+    "error in options - --tolerance needs --best: the register contract and --check hold every "
+    "output at its frequency exactly");
 constexpr const char* FREQUENCY_PLAN_WITHOUT_BEST = BOARD_REFUSAL(
     "error in options - --in1 and --out2 need --best: the register contract runs input 1 and "
     "every output at the frequency asked for");
@@ -314,6 +320,42 @@ TEST(ProgramJson, HelpVersionAndRefusedOptions) {
       {{"--best", "--out2"},
        nullptr,
        "pllcfg: option '--out2' needs a value\nTry 'pllcfg --help' for more information.\n",
+       2},
+      // The outputs' tolerance: refused as a value, twice, or without --best.
+      {{"--best", "--tolerance", "-1", "8.13"},
+       nullptr,
+       value_refused("--tolerance", "-1", "is negative"),
+       2},
+      {{"--best", "--tolerance", "101", "8.13"},
+       nullptr,
+       value_refused("--tolerance", "101", "is out of range"),
+       2},
+      {{"--best", "--tolerance", "1e-3", "8.13"},
+       nullptr,
+       value_refused("--tolerance", "1e-3", "has an exponent"),
+       2},
+      {{"--best", "--tolerance", "abc", "8.13"},
+       nullptr,
+       value_refused("--tolerance", "abc", "is not a number"),
+       2},
+      {{"--json", "--best", "--tolerance=", "8.13"},
+       nullptr,
+       value_refused("--tolerance", "", "is empty"),
+       2},
+      {{"--best", "--tolerance", "1/3", "8.13"},
+       nullptr,
+       value_refused("--tolerance", "1/3", "is not a plain decimal number"),
+       2},
+      {{"--best", "--tolerance", "1", "--tolerance", "1", "8.13"},
+       nullptr,
+       "pllcfg: option '--tolerance' given twice\nTry 'pllcfg --help' for more information.\n",
+       2},
+      {{"--tolerance", "1", "8.13"}, nullptr, TOLERANCE_WITHOUT_BEST, 2},
+      {{"--json", "--tolerance", "0", "8.13"}, nullptr, TOLERANCE_WITHOUT_BEST, 2},
+      {{"--check", "--tolerance", "1", "N1_HS=6", "NC1_LS=100", "N2_HS=4", "N2_LS=81300", "N31=542",
+        "N32=7619", "8.13"},
+       nullptr,
+       TOLERANCE_WITHOUT_BEST,
        2},
       {{"--in1", "25", "8.13"}, nullptr, FREQUENCY_PLAN_WITHOUT_BEST, 2},
       {{"--json", "--out2=25", "8.13"}, nullptr, FREQUENCY_PLAN_WITHOUT_BEST, 2},
@@ -561,6 +603,69 @@ TEST(ProgramJson, BestPlanOnABoard) {
 // The trade-off: the table's bytes, then on a table of boards each JSON record against
 // its line of the table, f3 and the error both falling set by set, and the last set
 // byte for byte the record of --best under the same options.
+TEST(ProgramJson, OutputsWithinATolerance) {
+  // 0 chooses and prints as none: the same report and trade-off bytes, records that
+  // differ only in the three keys.
+  for (const std::vector<std::string>& board :
+       {std::vector<std::string>{}, {"--in1", "27"}, {"--ref", "25", "--f3-max", "500"}}) {
+    for (const char* text : {"8.13", "148.5/1.001", "622.08", "0.008"}) {
+      for (const std::vector<std::string>& form :
+           {std::vector<std::string>{"--best"}, {"--best", "--trade-off"}, {"--json", "--best"}}) {
+        std::vector<std::string> plain = form, zero = form;
+        plain.insert(plain.end(), board.begin(), board.end());
+        zero.insert(zero.end(), board.begin(), board.end());
+        zero.insert(zero.end(), {"--tolerance", "0"});
+        plain.push_back(text);
+        zero.push_back(text);
+        const program_result without = run_pllcfg(plain), with = run_pllcfg(zero);
+        SCOPED_TRACE(std::string(text) + " " + form.back());
+        EXPECT_EQ(with.status, without.status);
+        EXPECT_EQ(with.err, without.err);
+        if (form[0] != "--json") {
+          EXPECT_EQ(with.out, without.out);
+          continue;
+        }
+        std::vector<nlohmann::json> records = json_lines(with.out);
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_EQ(records[0]["tolerance_ppm"], 0.0);
+        if (without.status == 0) {
+          EXPECT_EQ(records[0]["output1_error_ppm"], 0.0);
+          EXPECT_EQ(records[0]["output2_error_ppm"], 0.0);
+        }
+        for (const char* key : {"tolerance_ppm", "output1_error_ppm", "output2_error_ppm"}) {
+          records[0].erase(key);
+        }
+        EXPECT_EQ(records[0], json_lines(without.out).at(0));
+      }
+    }
+  }
+  // Video's rate typed rounded from 27 MHz: no plan exactly; within 0.01 ppm the ratio's
+  // own dividers, output 1 at 148.5 / 1.001 MHz exactly, 0.00237 ppm above the decimal.
+  EXPECT_EQ(run_pllcfg({"--best", "--in1", "27", "148.351648"}).status, 1);
+  const program_result report = run_pllcfg(
+      {"--best", "--in1", "27", "--out2", "74.175824", "--tolerance", "0.01", "148.351648"});
+  EXPECT_EQ(report.status, 0);
+  EXPECT_EQ(report.out,
+            "These are the register values for the Si5328:\r\n\r\n\rFreq=148.351648MHz "
+            "fosc=5340.659341MHz f3=3.190358KHz LBW=0.127614KHz\r\n\rN1=36\r\n\rN1_HS=6\r\n\r"
+            "NC1_LS=6\r\n\rNC2_LS=12\r\n\rN2=1674000\r\n\rN2_HS=4\r\n\rN2_LS=418500\r\n\r"
+            "N31=8463\r\n\rN32=35822\r\n\rRef=114.285MHz f3ref=3.190358KHz f3min=2KHz "
+            "f3max=none In1=27MHz Out2=74.175824MHz Tol=0.01ppm\r\n\rOut1=148.35164835164835MHz "
+            "err=+0.002370370375989026ppm Out2=74.17582417582418MHz err=+0.002370370375989026ppm"
+            "\r\n");
+  const std::vector<nlohmann::json> records =
+      json_lines(run_pllcfg({"--json", "--best", "--in1", "27", "--tolerance", "0.001",
+                             "148.351648", "148.5/1.001"})
+                     .out);
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0]["status"], 1);
+  EXPECT_EQ(records[0]["tolerance_ppm"], 0.001);
+  EXPECT_FALSE(records[0].contains("output1_error_ppm"));
+  EXPECT_EQ(records[1]["status"], 0);
+  EXPECT_EQ(records[1]["N31"], 8463);
+  EXPECT_EQ(records[1]["output1_error_ppm"], 0.0);
+}
+
 TEST(ProgramJson, TradeOff) {
   const program_result table = run_pllcfg(
       {"--best", "--trade-off", "--ref", "19.44", "--f3-min", "100", "--f3-max", "200", "8.13"});
@@ -723,6 +828,12 @@ TEST(ProgramJson, HelpExactBytes) {
             "  --out2 MHZ              output 2's frequency, 0.008 to 808 (default\n"
             "                          FREQUENCY); the report adds NC2_LS\n"
             "                            pllcfg --best --in1 125 156.25\n"
+            "  --tolerance PPM         each output within PPM x 10^-6 of its frequency, 0 to\n"
+            "                          100 (default 0: exact); input 1 still locks exactly.\n"
+            "                          The report adds what the outputs run at and their\n"
+            "                          errors, the records output1_error_ppm and\n"
+            "                          output2_error_ppm\n"
+            "                            pllcfg --best --in1 27 --tolerance 0.01 148.351648\n"
             "                          A board with no valid set gives \"No plan ...\", exit\n"
             "                          status 1\n"
             "  --trade-off             with --best: every set that no other beats on both\n"

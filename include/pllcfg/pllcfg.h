@@ -29,7 +29,7 @@
  * program linked against a shared library may find newer than the header it was built
  * with. The major version is the shared library's soname: libpllcfg.so.1. */
 #define PLLCFG_VERSION_MAJOR 1
-#define PLLCFG_VERSION_MINOR 13
+#define PLLCFG_VERSION_MINOR 14
 #define PLLCFG_VERSION_PATCH 0
 #define PLLCFG_VERSION_NUMBER \
   (PLLCFG_VERSION_MAJOR * 10000 + PLLCFG_VERSION_MINOR * 100 + PLLCFG_VERSION_PATCH)
@@ -121,6 +121,10 @@ typedef enum pllcfg_status PLLCFG_ENUM_TYPE_ {
    * a division by zero, or a value whose numerator or denominator in lowest terms is
    * 2^64 or more: 2. A ratio out of range is PLLCFG_BELOW_RANGE or PLLCFG_ABOVE_RANGE. */
   PLLCFG_BAD_RATIO = 18,
+  /* Since 1.14: the outputs' tolerance (in the program --tolerance) is not a plain
+   * decimal of ppm from 0 to 100; a tolerance for the contract's plan: 2. */
+  PLLCFG_BAD_TOLERANCE = 19,
+  PLLCFG_TOLERANCE_WITHOUT_BEST = 20,
 
   PLLCFG_INVALID_ARGUMENT = 64, /* a NULL pointer, an unknown plan, a result's size too small */
   PLLCFG_BUFFER_TOO_SMALL = 65, /* the text did not fit; its length is returned */
@@ -217,6 +221,15 @@ typedef struct pllcfg_result {
   double input2_range_mhz[2];
   double input1_range_ppm[2];
   double input2_range_ppm[2];
+  /* Since 1.14. For a best plan on a board that gives the outputs' tolerance
+   * (tolerance_given 1): the tolerance in ppm, and how far outputs 1 and 2 lie from their
+   * frequencies after the dividers, (achieved - wanted) / wanted in ppm, signed, the
+   * double nearest the exact value (0 where exact); output1_actual_mhz and
+   * output2_actual_mhz then hold what they run at. Zero otherwise. */
+  int32_t tolerance_given;
+  double tolerance_ppm;
+  double output1_error_ppm;
+  double output2_error_ppm;
 } pllcfg_result;
 
 /* Since 1.11: the rules a checked divider set may break, bits of broken_rules. */
@@ -268,6 +281,15 @@ typedef struct pllcfg_board {
   size_t input1_mhz_length;
   const char* output2_mhz; /* since 1.8: 0.008 to 808 MHz; default F */
   size_t output2_mhz_length;
+  /* Since 1.14: how far each output may lie from its frequency, a plain decimal of ppm
+   * from 0 to 100; default 0, both exact. Above 0, a set is valid when |fosc / (N1_HS x
+   * NC1_LS) - F| <= PPM x 10^-6 x F, and output 2 the same with its own NC2_LS (NC1_LS
+   * where output 2 is not set); the best plan is then chosen by the lowest input 2 error,
+   * the smaller N31, the lower output 1 error, the lower output 2 error, the smaller N1,
+   * N1_HS, N32, N2, N2_HS and NC2_LS. A board that gives it needs a result of 1.14's
+   * size. */
+  const char* tolerance_ppm;
+  size_t tolerance_ppm_length;
 } pllcfg_board;
 
 /* Clears `result`, sets its size and marks it PLLCFG_NOT_SOLVED: call it once before
@@ -279,7 +301,7 @@ static inline void pllcfg_result_init(pllcfg_result* result) {
   result->status = PLLCFG_NOT_SOLVED;
 }
 
-/* The library's version, as PLLCFG_VERSION_NUMBER (11300 for 1.13.0) and as text. */
+/* The library's version, as PLLCFG_VERSION_NUMBER (11400 for 1.14.0) and as text. */
 PLLCFG_API unsigned pllcfg_version_number(void);
 PLLCFG_API const char* pllcfg_version_string(void);
 
@@ -307,14 +329,17 @@ PLLCFG_API pllcfg_status pllcfg_solve(const char* text, size_t length, pllcfg_pl
  * `result`; a frequency with no valid set in the window, PLLCFG_NO_PLAN_IN_WINDOW. A
  * result smaller than version 1.6's, which cannot hold the board, is refused as
  * PLLCFG_INVALID_ARGUMENT, untouched, when a board is given; so is one smaller than
- * 1.8's when the board sets input 1 or output 2. */
+ * 1.8's when the board sets input 1 or output 2, and one smaller than 1.14's when it
+ * gives the outputs' tolerance. */
 PLLCFG_API pllcfg_status pllcfg_solve_board(const char* text, size_t length, pllcfg_plan plan,
                                             const pllcfg_board* board, pllcfg_result* result);
 
 /* Since 1.6: whether pllcfg_solve_board takes `board` for `plan`: PLLCFG_OK (for a NULL
  * board too), or the status that refuses it, whose pllcfg_status_text is the message
  * the program prints; PLLCFG_INVALID_ARGUMENT for a size below the first
- * pllcfg_board's, a text NULL with a length, or a plan that is neither of the two. */
+ * pllcfg_board's, a text NULL with a length, or a plan that is neither of the two. Since
+ * 1.14 also for PLLCFG_PLAN_CHECK, the board pllcfg_check_dividers takes: every part but
+ * the tolerance (PLLCFG_TOLERANCE_WITHOUT_BEST). */
 PLLCFG_API pllcfg_status pllcfg_check_board(const pllcfg_board* board, pllcfg_plan plan);
 
 /* Since 1.11, as `pllcfg --check`: checks `dividers` for the frequency `text` on

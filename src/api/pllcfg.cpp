@@ -38,6 +38,14 @@ constexpr std::size_t BOARD_RESULT_SIZE = offsetof(pllcfg_result, f3_max_khz) + 
 // needs this much.
 constexpr std::size_t FREQUENCY_PLAN_RESULT_SIZE =
     offsetof(pllcfg_result, output2_mhz) + sizeof(double);
+// The record of 1.11, the first that holds a check's rules and ranges: a check needs
+// this much.
+constexpr std::size_t CHECK_RESULT_SIZE =
+    offsetof(pllcfg_result, input2_range_ppm) + sizeof(pllcfg_result::input2_range_ppm);
+// The record of 1.14, the first that holds the outputs' errors: a board that gives a
+// tolerance needs this much.
+constexpr std::size_t TOLERANCE_RESULT_SIZE =
+    offsetof(pllcfg_result, output2_error_ppm) + sizeof(double);
 // The board of 1.6, the first: its three parts. A board this size sets no input 1 or
 // output 2.
 constexpr std::size_t FIRST_BOARD_SIZE = offsetof(pllcfg_board, input1_mhz);
@@ -96,6 +104,10 @@ void fill_solution(pllcfg_result& r, const divider_plan& plan, const solver_valu
   r.lbw_khz = values.lbw;
   r.error_ppm = values.error_ppm;
   r.input2_f3_khz = values.f3_input2;
+  r.output1_error_ppm = values.output1_error_ppm;
+  r.output2_error_ppm = values.output2_error_ppm;
+  r.output1_actual_mhz = values.output1_mhz;
+  r.output2_actual_mhz = values.output2_mhz;
   r.N1 = plan.N1;
   r.N1_HS = plan.N1_HS;
   r.NC1_LS = plan.NC1_LS;
@@ -123,7 +135,8 @@ bool read_board(const pllcfg_board* given, pllcfg_board& b) {
          text_part(b.f3_min_khz, b.f3_min_khz_length) &&
          text_part(b.f3_max_khz, b.f3_max_khz_length) &&
          text_part(b.input1_mhz, b.input1_mhz_length) &&
-         text_part(b.output2_mhz, b.output2_mhz_length);
+         text_part(b.output2_mhz, b.output2_mhz_length) &&
+         text_part(b.tolerance_ppm, b.tolerance_ppm_length);
 }
 
 // A caller's array of records of its own size, each read and written as bytes: the
@@ -292,6 +305,10 @@ void put_board(pllcfg_result& r, const board_check& on) {
   r.f3_max_khz = on.f3_max_khz;
   r.input1_mhz = on.input1_mhz;
   r.output2_mhz = on.output2_mhz;
+  // A tolerance of 0 chooses and prints as none; only its record says it was given.
+  if (on.tolerance_ppm > 0.0) r.board_given = 1;
+  r.tolerance_given = on.tolerance_given ? 1 : 0;
+  r.tolerance_ppm = on.tolerance_ppm;
 }
 
 // The parts of the argument read and the frequency's status.
@@ -321,9 +338,11 @@ pllcfg_status solve_board(const char* text, size_t length, pllcfg_plan plan,
   const bool readable_board = board_given(board, parts);
   const bool sets_frequency_plan =
       readable_board && (parts.input1_mhz != nullptr || parts.output2_mhz != nullptr);
+  const bool sets_tolerance = readable_board && parts.tolerance_ppm != nullptr;
   if (result == nullptr || result->size < FIRST_RESULT_SIZE ||
       (board != nullptr && result->size < BOARD_RESULT_SIZE) ||
-      (sets_frequency_plan && result->size < FREQUENCY_PLAN_RESULT_SIZE)) {
+      (sets_frequency_plan && result->size < FREQUENCY_PLAN_RESULT_SIZE) ||
+      (sets_tolerance && result->size < TOLERANCE_RESULT_SIZE)) {
     return PLLCFG_INVALID_ARGUMENT;
   }
   if ((text == nullptr && length != 0) || !known_plan(plan) || !readable_board) {
@@ -452,6 +471,8 @@ const char* pllcfg_status_text(pllcfg_status status) {
     case PLLCFG_BAD_INPUT1:
     case PLLCFG_BAD_OUTPUT2:
     case PLLCFG_FREQUENCY_PLAN_WITHOUT_BEST:
+    case PLLCFG_BAD_TOLERANCE:
+    case PLLCFG_TOLERANCE_WITHOUT_BEST:
       // Each a whole literal, so its view ends at a NUL.
       return board_message(status).data();
   }
@@ -468,7 +489,7 @@ pllcfg_status pllcfg_solve(const char* text, size_t length, pllcfg_plan plan,
 pllcfg_status pllcfg_check_board(const pllcfg_board* board, pllcfg_plan plan) {
   // An unknown plan is refused as pllcfg_solve_board refuses it, with a board or without.
   pllcfg_board b;
-  if (!known_plan(plan) || !board_given(board, b)) return PLLCFG_INVALID_ARGUMENT;
+  if (!formattable_plan(plan) || !board_given(board, b)) return PLLCFG_INVALID_ARGUMENT;
   return check_board(b, plan).status;
 }
 
@@ -479,7 +500,7 @@ pllcfg_status pllcfg_solve_board(const char* text, size_t length, pllcfg_plan pl
 
 pllcfg_status pllcfg_check_dividers(const char* text, size_t length, const pllcfg_board* board,
                                     const pllcfg_dividers* dividers, pllcfg_result* result) {
-  if (result == nullptr || result->size < sizeof(pllcfg_result)) return PLLCFG_INVALID_ARGUMENT;
+  if (result == nullptr || result->size < CHECK_RESULT_SIZE) return PLLCFG_INVALID_ARGUMENT;
   pllcfg_board parts;
   typed_dividers d{};
   if ((text == nullptr && length != 0) || !board_given(board, parts) ||
@@ -490,8 +511,8 @@ pllcfg_status pllcfg_check_dividers(const char* text, size_t length, const pllcf
   const std::string_view argument =
       text == nullptr ? std::string_view() : std::string_view(text, length);
   pllcfg_result r = fresh_record(result->size, PLLCFG_PLAN_CHECK, argument);
-  // The board as the best plan takes it.
-  const board_check on = check_board(parts, PLLCFG_PLAN_BEST);
+  // The board as the best plan takes it, but for the tolerance.
+  const board_check on = check_board(parts, PLLCFG_PLAN_CHECK);
   if (on.status != PLLCFG_OK) {
     r.status = on.status;
   } else {
@@ -511,7 +532,8 @@ pllcfg_status pllcfg_trade_off(const char* text, size_t length, const pllcfg_boa
       result_size < BOARD_RESULT_SIZE || (text == nullptr && length != 0) ||
       !board_given(board, parts) ||
       ((parts.input1_mhz != nullptr || parts.output2_mhz != nullptr) &&
-       result_size < FREQUENCY_PLAN_RESULT_SIZE)) {
+       result_size < FREQUENCY_PLAN_RESULT_SIZE) ||
+      (parts.tolerance_ppm != nullptr && result_size < TOLERANCE_RESULT_SIZE)) {
     return PLLCFG_INVALID_ARGUMENT;
   }
   *count = 0;
@@ -593,7 +615,7 @@ pllcfg_status pllcfg_format_warning(const pllcfg_result* result, char* buffer, s
 pllcfg_status pllcfg_format_board_error(const pllcfg_board* board, pllcfg_plan plan, char* buffer,
                                         size_t capacity, size_t* length) {
   pllcfg_board b;
-  if (!known_plan(plan) || !board_given(board, b) || (buffer == nullptr && capacity != 0)) {
+  if (!formattable_plan(plan) || !board_given(board, b) || (buffer == nullptr && capacity != 0)) {
     return PLLCFG_INVALID_ARGUMENT;
   }
   const pllcfg_status status = check_board(b, plan).status;

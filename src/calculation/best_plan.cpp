@@ -41,6 +41,7 @@
 #include "calculation/nearest_double.h"
 #include "calculation/search_setup.h"
 #include "calculation/search_target.h"
+#include "calculation/tolerance_search.h"
 #include "calculation/wide_integer.h"
 
 namespace pllcfg {
@@ -61,33 +62,6 @@ void lowest_terms(const exact_mhz& a, const exact_mhz& b, u128& num, u128& den) 
   const quotient q = quotient_of(a, b);
   num = saturated(q.num);
   den = saturated(q.den);
-}
-
-// |reference x n31 / n32 - in1| x n32 x k = |reference' x n31 - in1' x n32|, for the
-// search's terms in1' / reference' of x (k = reference' / reference), whose ratio to n32
-// orders the errors. Both terms are below 2^80 x 2^19 = 2^99: n31 and n32 are at most
-// 808 MHz / 2 kHz = 404,000 < 2^19.
-u128 error_numerator(const scaled_pair& s, std::uint64_t n31, std::uint64_t n32) {
-  const u128 output = s.reference * n31;
-  const u128 request = s.input1 * n32;
-  return output > request ? output - request : request - output;
-}
-
-// a before b: the lower error (cross-multiplied, below 2^118), then the smaller N31,
-// then the smaller N32. (N1 follows from N31 alone.) Equal errors come from one ratio
-// reached through several d, or from the two sides of x exactly halfway.
-bool better(const choice& a, const choice& b) {
-  // Errors below 2^45 times N32 below 2^19 stay below 2^64: one machine product each,
-  // where the two 128-bit products would take eight.
-  constexpr std::uint64_t SMALL = std::uint64_t{1} << 45;
-  if (a.error.high == 0 && b.error.high == 0 && a.error.low < SMALL && b.error.low < SMALL) {
-    const std::uint64_t left = a.error.low * b.n32, right = b.error.low * a.n32;
-    if (left != right) return left < right;
-  } else if (const u128 left = a.error * b.n32, right = b.error * a.n32; left != right) {
-    return left < right;
-  }
-  if (a.n31 != b.n31) return a.n31 < b.n31;
-  return a.n32 < b.n32;
 }
 
 // (a x 1000) / b for an exact frequency a in MHz and an f3 b in kHz, floor and ceiling:
@@ -161,22 +135,39 @@ void choose_for_step(const search_setup& setup, std::uint64_t d, std::uint64_t n
 // The plan of `best`, every field and value of it.
 void fill_plan(const board& b, const search_setup& setup, const choice& best, divider_plan& plan,
                solver_values& values) {
-  const output_choice out = smallest_output_divider(setup.outputs, setup.rule, best.n31);
-  assert(out.hs != 0 && "every chosen N31 is served");
-  plan.N1_HS = out.hs;
-  plan.NC1_LS = out.ls;
-  plan.N1 = out.hs * out.ls;
-  // N2 = N1 x N31 x a / b, whole as b divides N1 x N31 (fact 3); at most 2,835,000.
-  const std::uint64_t n2 = std::uint64_t{plan.N1} * best.n31 / setup.rule.b * setup.rule.a;
+  std::uint64_t n2 = 0;
+  std::uint32_t nc2 = 0;
+  if (setup.tolerance.active) {
+    output_set out{};
+    [[maybe_unused]] const bool served = best_output_set(setup.tolerance, best.n31, false, out);
+    assert(served && "every chosen N31 is served");
+    plan.N1_HS = out.n1_hs;
+    plan.NC1_LS = out.nc1_ls;
+    n2 = out.n2;
+    nc2 = out.nc2_ls;
+    values.output1_error_ppm = output1_error_ppm(setup.tolerance, best.n31, out);
+    values.output2_error_ppm = output2_error_ppm(setup.tolerance, best.n31, out);
+  } else {
+    const output_choice out = smallest_output_divider(setup.outputs, setup.rule, best.n31);
+    assert(out.hs != 0 && "every chosen N31 is served");
+    plan.N1_HS = out.hs;
+    plan.NC1_LS = static_cast<std::uint32_t>(out.ls);
+    // N2 = N1 x N31 x a / b, whole as b divides N1 x N31 (fact 3); at most 2,835,000.
+    n2 = std::uint64_t{out.hs} * out.ls * best.n31 / setup.rule.b * setup.rule.a;
+    // Output 2's NC2_LS = NC1_LS x c / e, whole (fact 2).
+    nc2 = static_cast<std::uint32_t>(out.ls / setup.outputs.e * setup.outputs.c);
+    values.output1_error_ppm = values.output2_error_ppm = 0.0;
+  }
+  plan.N1 = plan.N1_HS * plan.NC1_LS;
   plan.N2_HS = smallest_feedback_high_speed(n2);
   plan.N2_LS = static_cast<std::uint32_t>(n2 / plan.N2_HS);
   plan.N2 = static_cast<std::uint32_t>(n2);
   plan.N31 = plan.N33 = plan.N34 = static_cast<std::uint32_t>(best.n31);
   plan.N32 = static_cast<std::uint32_t>(best.n32);
   set_fixed_words(plan);
-  // Outputs 1, 3 and 4 at F; output 2's NC2_LS = NC1_LS x c / e, whole (fact 2).
+  // Outputs 1, 3 and 4 at F, output 2 with its own divider.
   for (std::uint32_t& ls : plan.NC_LS_out) ls = plan.NC1_LS;
-  plan.NC_LS_out[1] = static_cast<std::uint32_t>(plan.NC1_LS / setup.outputs.e * setup.outputs.c);
+  plan.NC_LS_out[1] = nc2;
   const int code = exact_rate_code(setup.input1);
   for (std::int32_t& rate : plan.in_rate_code) rate = code;
   plan.in_rate_code[1] = exact_rate_code(frequency_of(b.reference_mhz));
@@ -185,7 +176,18 @@ void fill_plan(const board& b, const search_setup& setup, const choice& best, di
   // f3 = 1000 x in1 / N31 kHz, LBW = f3 / 25, and the error in ppm.
   const frequency& f = setup.f;
   const frequency& in1 = setup.input1;
-  values.fosc = nearest_double(f.digits * plan.N1, f.scale);
+  // fosc = in1 x N2 / N31, which is F x N1 exactly where the outputs are exact.
+  values.fosc = setup.tolerance.active ? nearest_double(in1.digits * plan.N2, in1.scale * best.n31)
+                                       : nearest_double(f.digits * plan.N1, f.scale);
+  // The outputs, fosc / (N1_HS x NC1_LS) and fosc / (N1_HS x NC2_LS): below 2^64 x 2^22
+  // over 2^70 x 2^19 x 2^24.
+  values.output1_mhz = values.output2_mhz = 0.0;
+  if (setup.tolerance.active) {
+    const u128 locked = in1.digits * plan.N2;
+    const u128 per_n31 = in1.scale * best.n31;
+    values.output1_mhz = nearest_double(locked, per_n31 * plan.N1);
+    values.output2_mhz = nearest_double(locked, per_n31 * (std::uint64_t{plan.N1_HS} * nc2));
+  }
   values.f3 = nearest_double(in1.digits * KHZ_PER_MHZ, in1.scale * best.n31);
   values.lbw = nearest_double(in1.digits * (KHZ_PER_MHZ / 25), in1.scale * best.n31);
   // The search's terms are x's own where they are exact; otherwise the error of the
@@ -211,6 +213,33 @@ void set_frequencies(const search_setup& setup, const board& b, divider_plan& pl
 
 }  // namespace
 
+// |reference x n31 / n32 - in1| x n32 x k = |reference' x n31 - in1' x n32|, for the
+// search's terms in1' / reference' of x (k = reference' / reference), whose ratio to n32
+// orders the errors. Both terms are below 2^80 x 2^19 = 2^99: n31 and n32 are at most
+// 808 MHz / 2 kHz = 404,000 < 2^19.
+u128 error_numerator(const scaled_pair& s, std::uint64_t n31, std::uint64_t n32) {
+  const u128 output = s.reference * n31;
+  const u128 request = s.input1 * n32;
+  return output > request ? output - request : request - output;
+}
+
+// a before b: the lower error (cross-multiplied, below 2^118), then the smaller N31,
+// then the smaller N32. (N1 follows from N31 alone.) Equal errors come from one ratio
+// reached through several d, or from the two sides of x exactly halfway.
+bool better(const choice& a, const choice& b) {
+  // Errors below 2^45 times N32 below 2^19 stay below 2^64: one machine product each,
+  // where the two 128-bit products would take eight.
+  constexpr std::uint64_t SMALL = std::uint64_t{1} << 45;
+  if (a.error.high == 0 && b.error.high == 0 && a.error.low < SMALL && b.error.low < SMALL) {
+    const std::uint64_t left = a.error.low * b.n32, right = b.error.low * a.n32;
+    if (left != right) return left < right;
+  } else if (const u128 left = a.error * b.n32, right = b.error * a.n32; left != right) {
+    return left < right;
+  }
+  if (a.n31 != b.n31) return a.n31 < b.n31;
+  return a.n32 < b.n32;
+}
+
 void prepare(const exact_mhz& requested, const board& b, search_setup& setup) {
   const exact_mhz& input1 = or_requested(b.input1_mhz, requested);
   const exact_mhz& output2 = or_requested(b.output2_mhz, requested);
@@ -228,9 +257,11 @@ void prepare(const exact_mhz& requested, const board& b, search_setup& setup) {
   setup.n31 = window_range(input1, b);
   setup.n32 = window_range(b.reference_mhz, b);
   find_n31_steps(setup.outputs, setup.rule, setup.n31.last, setup.steps);
+  prepare_output_tolerance(requested, b, setup.tolerance);
 }
 
 bool best_choice(const search_setup& setup, std::uint64_t n31_last, choice& best) {
+  if (setup.tolerance.active) return best_tolerance_choice(setup, n31_last, best);
   bool found = false;
   if (setup.steps.complete) {
     for (int i = 0; i < setup.steps.count; ++i) {

@@ -67,10 +67,13 @@ struct board {
   exact_mhz f3_max_khz;
   exact_mhz input1_mhz;
   exact_mhz output2_mhz;
+  // How far each output may lie from its frequency, in ppm (0 to 100): 0, the default,
+  // holds both exactly.
+  exact_mhz tolerance_ppm;
   friend constexpr bool operator==(const board&, const board&) = default;
 };
 inline constexpr board DEFAULT_BOARD{
-    exact_mhz::decimal(114285, 3), exact_mhz::decimal(2, 0), {}, {}, {}};
+    exact_mhz::decimal(114285, 3), exact_mhz::decimal(2, 0), {}, {}, {}, {}};
 
 // A board's frequency, or F where the board leaves it.
 inline const exact_mhz& or_requested(const exact_mhz& given, const exact_mhz& requested) {

@@ -45,6 +45,13 @@ struct solver_values {
   double lbw;
   double error_ppm;
   double f3_input2;  // kHz, input 2's phase detector: the best plan's alone, else 0
+  // ppm, signed: how far outputs 1 and 2 lie from their frequencies, for a best plan
+  // within a tolerance; else 0.
+  double output1_error_ppm;
+  double output2_error_ppm;
+  // MHz: what outputs 1 and 2 run at, for a best plan within a tolerance; else 0.
+  double output1_mhz;
+  double output2_mhz;
 };
 
 // Fills the frequency plan around out_freq[0] (all outputs and inputs 1, 3, 4 at

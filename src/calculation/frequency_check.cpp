@@ -124,7 +124,7 @@ bool read_board_frequency(const char* data, std::size_t length, exact_mhz& value
 }  // namespace
 
 board_check check_board(const pllcfg_board& texts, pllcfg_plan plan) {
-  board_check check{PLLCFG_OK, false, DEFAULT_BOARD, 0.0, 0.0, 0.0, 0.0, 0.0};
+  board_check check{PLLCFG_OK, false, DEFAULT_BOARD, 0.0, 0.0, 0.0, 0.0, 0.0, false, 0.0};
   exact_decimal read{};
   if (texts.reference_mhz != nullptr) {
     check.given = true;
@@ -177,13 +177,28 @@ board_check check_board(const pllcfg_board& texts, pllcfg_plan plan) {
       return check;
     }
   }
-  if (check.given && plan != PLLCFG_PLAN_BEST) {
+  // The tolerance, 0 included: 0 holds the outputs exact, as without it.
+  if (texts.tolerance_ppm != nullptr) {
+    check.tolerance_given = true;
+    if (!read_plain_decimal(texts.tolerance_ppm, texts.tolerance_ppm_length, 100, read,
+                            check.exact.tolerance_ppm)) {
+      check.status = PLLCFG_BAD_TOLERANCE;
+      return check;
+    }
+  }
+  if (check.given && plan == PLLCFG_PLAN_CONTRACT) {
     // The message names the options given: the reference and window's, or else input
     // 1's and output 2's.
     check.status =
         window_or_reference ? PLLCFG_BOARD_WITHOUT_BEST : PLLCFG_FREQUENCY_PLAN_WITHOUT_BEST;
     return check;
   }
+  // A check holds the outputs exact, as the contract's plan does.
+  if (check.tolerance_given && plan != PLLCFG_PLAN_BEST) {
+    check.status = PLLCFG_TOLERANCE_WITHOUT_BEST;
+    return check;
+  }
+  check.tolerance_ppm = nearest_double_of(check.exact.tolerance_ppm);
   check.reference_mhz = nearest_double_of(check.exact.reference_mhz);
   check.f3_min_khz = nearest_double_of(check.exact.f3_min_khz);
   check.f3_max_khz =

@@ -37,7 +37,8 @@ frequency_check check_exact_frequency(std::string_view argument);
 // (digits with at most one point) of at most MAX_EXACT_DIGITS significant digits, the
 // reference within 0.008 to 808 MHz, the window's ends within 2 to LAST_F3_KHZ kHz
 // (the maximum's lower bound is the minimum), input 1 and output 2 within 0.008 to 808
-// MHz, in that order; then the plan.
+// MHz, the outputs' tolerance within 0 to 100 ppm, in that order; then the plan: the
+// contract's takes no board, a check (PLLCFG_PLAN_CHECK) every part but the tolerance.
 struct board_check {
   pllcfg_status status;  // PLLCFG_OK, or the refusal of the first part refused
   bool given;            // any part was given
@@ -45,6 +46,10 @@ struct board_check {
   // The doubles nearest the board's values; f3_max_khz 0 for no maximum, input1_mhz and
   // output2_mhz 0 for F.
   double reference_mhz, f3_min_khz, f3_max_khz, input1_mhz, output2_mhz;
+  // The outputs' tolerance was given (0 too, which chooses as without it), and its
+  // double.
+  bool tolerance_given;
+  double tolerance_ppm;
 };
 board_check check_board(const pllcfg_board& texts, pllcfg_plan plan);
 

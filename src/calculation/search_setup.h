@@ -8,6 +8,7 @@
 #include "calculation/best_plan.h"
 #include "calculation/n31_steps.h"
 #include "calculation/output_options.h"
+#include "calculation/output_tolerance.h"
 #include "calculation/plan_search.h"
 
 namespace pllcfg {
@@ -37,6 +38,7 @@ struct search_setup {
   n31_steps steps;
   scaled_pair s;
   divider_range n31, n32;
+  output_tolerance tolerance;  // active when the board gives one above 0
 };
 
 // Fills `setup` in place (its lists are large, and only as far as they go).
@@ -53,6 +55,12 @@ struct choice {
   std::uint64_t n32;
   u128 error;
 };
+
+// |reference' x n31 - in1' x n32| on the search's one scale: the error's numerator.
+u128 error_numerator(const scaled_pair& s, std::uint64_t n31, std::uint64_t n32);
+
+// a before b: the lower error, then the smaller N31, then the smaller N32.
+bool better(const choice& a, const choice& b);
 
 // The best choice among the valid sets with N31 at most `n31_last`; false when none.
 bool best_choice(const search_setup& setup, std::uint64_t n31_last, choice& best);

@@ -109,6 +109,31 @@ inline constexpr int bit_length(const u256& a) {
 inline constexpr std::uint64_t low_bits(const u256& a) { return a.limb[0]; }
 inline constexpr std::uint64_t low_bits(const u128& a) { return a.low; }
 
+// Which of a x b and c x d is larger, exactly, by their full 512-bit products: -1, 0 or
+// 1. The outputs' tolerance compares errors of up to 2^180 with tolerances of up to
+// 2^84 against products of as many bits; no bound has to be argued for each.
+inline constexpr int compare_products(const u256& a, const u256& b, const u256& c, const u256& d) {
+  const auto product = [](const u256& x, const u256& y, std::uint64_t(&out)[8]) {
+    for (std::uint64_t& limb : out) limb = 0;
+    for (int i = 0; i < 4; ++i) {
+      std::uint64_t carry = 0;
+      for (int j = 0; j < 4; ++j) {
+        const u128 part = multiply(x.limb[i], y.limb[j]) + u128{out[i + j]} + u128{carry};
+        out[i + j] = part.low;
+        carry = part.high;
+      }
+      out[i + 4] = carry;
+    }
+  };
+  std::uint64_t left[8], right[8];
+  product(a, b, left);
+  product(c, d, right);
+  for (int i = 7; i >= 0; --i) {
+    if (left[i] != right[i]) return left[i] < right[i] ? -1 : 1;
+  }
+  return 0;
+}
+
 struct u256_division {
   u256 quotient;
   u256 remainder;

@@ -60,6 +60,12 @@ constexpr std::string_view HELP =
     "  --out2 MHZ              output 2's frequency, 0.008 to 808 (default\n"
     "                          FREQUENCY); the report adds NC2_LS\n"
     "                            pllcfg --best --in1 125 156.25\n"
+    "  --tolerance PPM         each output within PPM x 10^-6 of its frequency, 0 to\n"
+    "                          100 (default 0: exact); input 1 still locks exactly.\n"
+    "                          The report adds what the outputs run at and their\n"
+    "                          errors, the records output1_error_ppm and\n"
+    "                          output2_error_ppm\n"
+    "                            pllcfg --best --in1 27 --tolerance 0.01 148.351648\n"
     "                          A board with no valid set gives \"No plan ...\", exit\n"
     "                          status 1\n"
     "  --trade-off             with --best: every set that no other beats on both\n"
@@ -126,6 +132,7 @@ constexpr board_option BOARD_OPTIONS[] = {
     {"--f3-max", &pllcfg_board::f3_max_khz, &pllcfg_board::f3_max_khz_length},
     {"--in1", &pllcfg_board::input1_mhz, &pllcfg_board::input1_mhz_length},
     {"--out2", &pllcfg_board::output2_mhz, &pllcfg_board::output2_mhz_length},
+    {"--tolerance", &pllcfg_board::tolerance_ppm, &pllcfg_board::tolerance_ppm_length},
 };
 
 // The options read before the first frequency. --help, --version and an unknown option
@@ -138,7 +145,7 @@ struct options {
   bool trade_off = false;
   bool check = false;
   pllcfg_board board{
-      sizeof(pllcfg_board), nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0};
+      sizeof(pllcfg_board), nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0};
   bool board_given = false;
   std::string_view final_option;  // --help, -h, --version or an unknown option
   std::string error;              // a board option's misuse
@@ -351,13 +358,14 @@ int option_form(int argc, const char* const* argv) {
                      "'\nTry 'pllcfg --help' for more information.");
     return EXIT_USAGE;
   }
-  // A check takes the board as the best plan does.
-  const pllcfg_plan plan = o.best || o.check ? PLLCFG_PLAN_BEST : PLLCFG_PLAN_CONTRACT;
+  // A check takes the board as the best plan does, but for the tolerance.
+  const pllcfg_plan plan = o.best ? PLLCFG_PLAN_BEST : PLLCFG_PLAN_CONTRACT;
+  const pllcfg_plan board_plan = o.check ? PLLCFG_PLAN_CHECK : plan;
   // The board is judged once, before any frequency: a refusal is the whole run's.
-  const pllcfg_status board_status = pllcfg_check_board(&o.board, plan);
+  const pllcfg_status board_status = pllcfg_check_board(&o.board, board_plan);
   std::string refusal = o.error;
   if (refusal.empty() && o.check && (o.best || o.trade_off)) refusal = CHECK_WITH_PLAN;
-  if (refusal.empty() && board_status != PLLCFG_OK) refusal = board_error(&o.board, plan);
+  if (refusal.empty() && board_status != PLLCFG_OK) refusal = board_error(&o.board, board_plan);
   if (refusal.empty() && o.trade_off && !o.best) refusal = TRADE_OFF_WITHOUT_BEST;
   if (!refusal.empty()) {
     console_diagnose("pllcfg: " + refusal + "\nTry 'pllcfg --help' for more information.");

@@ -48,8 +48,8 @@ program_texts program_texts_for(const char* text, std::size_t length, pllcfg_pla
 program_texts check_texts_for(const char* text, std::size_t length, const pllcfg_board* board,
                               const std::vector<std::string>& words) {
   // The board is refused first, as the command line refuses it before reading the words.
-  if (pllcfg_check_board(board, PLLCFG_PLAN_BEST) != PLLCFG_OK) {
-    return {pllcfg::EXIT_USAGE, std::string(), "pllcfg: " + board_error(board, PLLCFG_PLAN_BEST),
+  if (pllcfg_check_board(board, PLLCFG_PLAN_CHECK) != PLLCFG_OK) {
+    return {pllcfg::EXIT_USAGE, std::string(), "pllcfg: " + board_error(board, PLLCFG_PLAN_CHECK),
             std::string()};
   }
   pllcfg_dividers dividers{};

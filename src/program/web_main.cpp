@@ -39,7 +39,9 @@ const pllcfg_board* board_at(const std::uintptr_t* board, pllcfg_board& parts) {
            reinterpret_cast<const char*>(board[6]),
            board[7],
            reinterpret_cast<const char*>(board[8]),
-           board[9]};
+           board[9],
+           nullptr,
+           0};
   bool given = false;
   for (int k = 0; k < 10; k += 2) given = given || board[k] != 0;
   return given ? &parts : nullptr;

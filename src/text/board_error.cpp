@@ -125,6 +125,7 @@ std::size_t format_board_error(const pllcfg_board& b, pllcfg_status status, char
       {PLLCFG_BAD_F3_MAX, &pllcfg_board::f3_max_khz, &pllcfg_board::f3_max_khz_length},
       {PLLCFG_BAD_INPUT1, &pllcfg_board::input1_mhz, &pllcfg_board::input1_mhz_length},
       {PLLCFG_BAD_OUTPUT2, &pllcfg_board::output2_mhz, &pllcfg_board::output2_mhz_length},
+      {PLLCFG_BAD_TOLERANCE, &pllcfg_board::tolerance_ppm, &pllcfg_board::tolerance_ppm_length},
   };
   const std::string_view rule = board_message(status);
   const auto* part = std::find_if(std::begin(PARTS), std::end(PARTS),
@@ -137,7 +138,8 @@ std::size_t format_board_error(const pllcfg_board& b, pllcfg_status status, char
   // is only out of range.
   const std::size_t option_end = rule.find(" - ") + 3;
   std::size_t n = copy({rule.data(), option_end}, out);
-  const bool frequency = status != PLLCFG_BAD_F3_MIN && status != PLLCFG_BAD_F3_MAX;
+  const bool frequency =
+      status != PLLCFG_BAD_F3_MIN && status != PLLCFG_BAD_F3_MAX && status != PLLCFG_BAD_TOLERANCE;
   if (frequency && looks_like_ratio(value)) {
     const ratio_fault fault = read_ratio(value).fault;
     n += format_value_and_fault(value, ratio_fault_text(fault), out + n);

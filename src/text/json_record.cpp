@@ -251,6 +251,12 @@ std::size_t write_json_line(const pllcfg_result& r, char* out) {
       put_number(w, r.output2_mhz);
     }
   }
+  // With a tolerance given, 0 too: its value here, the outputs' errors after the plan.
+  const bool tolerance = r.plan == PLLCFG_PLAN_BEST && r.tolerance_given != 0;
+  if (tolerance) {
+    put_key(w, "tolerance_ppm");
+    put_number(w, r.tolerance_ppm);
+  }
   if (r.unread_length != 0) {
     put_key(w, "unread");
     put_string(w, text_of(r.unread, r.unread_length));
@@ -260,6 +266,12 @@ std::size_t write_json_line(const pllcfg_result& r, char* out) {
     put_check(w, r);
   } else if (r.status == PLLCFG_OK) {
     put_solution(w, r);
+    if (tolerance) {
+      put_key(w, "output1_error_ppm");
+      put_number(w, r.output1_error_ppm);
+      put_key(w, "output2_error_ppm");
+      put_number(w, r.output2_error_ppm);
+    }
   } else {
     // The message as the text form prints it, less its line end.
     char message[MAX_FORMATTED_LENGTH];

@@ -53,6 +53,15 @@ constexpr std::string_view BAD_OUTPUT2 =
 constexpr std::string_view FREQUENCY_PLAN_WITHOUT_BEST =
     "error in options - --in1 and --out2 need --best: the register contract runs input 1 "
     "and every output at the frequency asked for";
+constexpr std::string_view BAD_TOLERANCE =
+    "error in option --tolerance - the outputs' tolerance is a plain decimal number of ppm "
+    "from 0 to 100, of at most 19 digits";
+constexpr std::string_view TOLERANCE_WITHOUT_BEST =
+    "error in options - --tolerance needs --best: the register contract and --check hold "
+    "every output at its frequency exactly";
+static_assert(BAD_TOLERANCE.size() < PLLCFG_MESSAGE_CAPACITY &&
+                  TOLERANCE_WITHOUT_BEST.size() < PLLCFG_MESSAGE_CAPACITY,
+              "a record's message holds each whole");
 static_assert(BAD_INPUT1.size() < PLLCFG_MESSAGE_CAPACITY &&
                   BAD_OUTPUT2.size() < PLLCFG_MESSAGE_CAPACITY &&
                   FREQUENCY_PLAN_WITHOUT_BEST.size() < PLLCFG_MESSAGE_CAPACITY,
@@ -104,6 +113,10 @@ std::string_view board_message(pllcfg_status status) {
       return BAD_OUTPUT2;
     case PLLCFG_FREQUENCY_PLAN_WITHOUT_BEST:
       return FREQUENCY_PLAN_WITHOUT_BEST;
+    case PLLCFG_BAD_TOLERANCE:
+      return BAD_TOLERANCE;
+    case PLLCFG_TOLERANCE_WITHOUT_BEST:
+      return TOLERANCE_WITHOUT_BEST;
     default:
       return {};
   }
@@ -173,6 +186,30 @@ std::size_t format_board_line(const pllcfg_result& r, bool with_input2_f3, char*
     length += put_value(r.output2_mhz, out + length);
     length += copy("MHz", out + length);
   }
+  // The outputs' tolerance only above 0: 0 chooses and prints as none.
+  if (r.tolerance_ppm > 0.0) {
+    length += copy(" Tol=", out + length);
+    length += put_value(r.tolerance_ppm, out + length);
+    length += copy("ppm", out + length);
+  }
+  return length;
+}
+
+std::size_t format_output_line(const pllcfg_result& r, char* out) {
+  const struct {
+    const char* name;
+    double mhz, ppm;
+  } outputs[] = {{"\n\rOut1=", r.output1_actual_mhz, r.output1_error_ppm},
+                 {" Out2=", r.output2_actual_mhz, r.output2_error_ppm}};
+  std::size_t length = 0;
+  for (int i = 0; i < (r.output2_mhz > 0.0 ? 2 : 1); ++i) {
+    length += copy(outputs[i].name, out + length);
+    length += put_value(outputs[i].mhz, out + length);
+    length += copy("MHz err=", out + length);
+    if (outputs[i].ppm > 0.0) out[length++] = '+';
+    length += put_value(outputs[i].ppm, out + length);
+    length += copy("ppm", out + length);
+  }
   return length;
 }
 
@@ -231,6 +268,8 @@ int exit_status_of(pllcfg_status status) {
     case PLLCFG_BAD_INPUT1:
     case PLLCFG_BAD_OUTPUT2:
     case PLLCFG_FREQUENCY_PLAN_WITHOUT_BEST:
+    case PLLCFG_BAD_TOLERANCE:
+    case PLLCFG_TOLERANCE_WITHOUT_BEST:
       return EXIT_USAGE;
     default:
       return -1;

@@ -32,8 +32,14 @@ std::size_t format_message(const pllcfg_result& r, char* out);
 // The line that follows the report of a best plan on a board given (board_given), its
 // leading "\n\r" included and its line end not: "\n\rRef=25MHz f3ref=5.000000KHz
 // f3min=2KHz f3max=none", then " In1=125MHz" and " Out2=100MHz" where input 1 and output
-// 2 are set. Input 2's f3 only `with_input2_f3`: the trade-off's head names no one set.
+// 2 are set, and " Tol=0.01ppm" for a tolerance above 0. Input 2's f3 only
+// `with_input2_f3`: the trade-off's head names no one set.
 std::size_t format_board_line(const pllcfg_result& r, bool with_input2_f3, char* out);
+
+// The line after the board's for a best plan within a tolerance above 0, its leading
+// "\n\r" included and its line end not: what output 1 runs at and its error, and output
+// 2's where it is set: "\n\rOut1=148.35164835164836MHz err=+0.0024ppm".
+std::size_t format_output_line(const pllcfg_result& r, char* out);
 
 // The message of a board's status, without its line end (as pllcfg_status_text gives
 // it); empty for any other status.

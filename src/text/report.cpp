@@ -37,6 +37,7 @@ std::size_t format_printed(const pllcfg_result& r, char* out) {
   // and a check's lines after that.
   std::size_t with_board = body - 1;
   if (r.board_given != 0) with_board += format_board_line(r, true, text + with_board);
+  if (!check && r.tolerance_ppm > 0.0) with_board += format_output_line(r, text + with_board);
   if (check) with_board += format_check_lines(r, text + with_board);
   text[with_board++] = '\n';
   return length + widen_line_ends({text, with_board}, out + length);
