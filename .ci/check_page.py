@@ -192,7 +192,8 @@ OUTSIDE_WINDOW = ("fosc is in its window for the frequency as read in single pre
 
 # The board's options and the page's fields that set them.
 FIELD_OF_OPTION = {"--ref": "Input 2, MHz", "--f3-min": "f3 from, kHz", "--f3-max": "f3 to, kHz",
-                   "--in1": "Input 1, MHz", "--out2": "Output 2, MHz"}
+                   "--in1": "Input 1, MHz", "--out2": "Output 2, MHz",
+                   "--tolerance": "Tolerance, ppm"}
 
 
 def warning_shown(warning, status, line, printed=None):
@@ -305,13 +306,14 @@ def diagram_texts(path):
     return [page.text[i] for i in PLAN_IDS]
 
 
-def board_words(query):
-    """The program's options for the board fields of an address."""
+def board_words(query, check=False):
+    """The program's options for the board fields of an address; for a check, all but the
+    tolerance (a check holds the outputs exact)."""
     board = []
     for name, option in (("ref", "--ref"), ("f3min", "--f3-min"), ("f3max", "--f3-max"),
-                         ("in1", "--in1"), ("out2", "--out2")):
+                         ("in1", "--in1"), ("out2", "--out2"), ("tol", "--tolerance")):
         found = re.search("[?&]" + name + "=([^&]*)", query)
-        if found:
+        if found and not (check and option == "--tolerance"):
             board += [option, found.group(1)]
     return board
 
@@ -341,6 +343,10 @@ def check_addresses(page, pllcfg, diagram, user_data_dir):
         ("?f=8.13&ref=25", "8.13"),
         ("?f=156.25&plan=best&in1=125&out2=78.125", "156.25"),
         ("?f=156.25&plan=best&out2=125", "156.25"),
+        # Outputs within a tolerance: video's rate typed rounded, which has no exact plan;
+        # a tolerance refused.
+        ("?f=148.351648&plan=best&in1=27&tol=0.01", "148.351648"),
+        ("?f=8.13&plan=best&tol=-1", "8.13"),
         # A set checked: typed (one that holds, one that breaks two rules, one refused)
         # and a report pasted in, on the board.
         ("?f=8.13&set=N1_HS%3D6%0ANC1_LS%3D100%0AN2_HS%3D4%0AN2_LS%3D81300%0AN31%3D542%0AN32%3D7619",
@@ -373,7 +379,7 @@ def check_addresses(page, pllcfg, diagram, user_data_dir):
             sys.exit("%s: the page shows %r, the command line %r"
                      % (query, got, (status, expected, warning)))
         # The contract's walk says that it ignores a board's fields, and only then.
-        board_fields = re.search(r"[?&](ref|f3min|f3max|in1|out2)=", query) is not None
+        board_fields = re.search(r"[?&](ref|f3min|f3max|in1|out2|tol)=", query) is not None
         said_ignored = "walk ignores the board's fields" in shown.text["status"]
         if said_ignored != (plan == "contract" and board_fields):
             sys.exit("%s: the status line reads %r" % (query, shown.text["status"]))
@@ -381,7 +387,8 @@ def check_addresses(page, pllcfg, diagram, user_data_dir):
         # report, on the same board.
         ranges = []
         if plan == "best" and status == 0:
-            checked = subprocess.run([pllcfg, "--check"] + board + [argument], capture_output=True,
+            checked = subprocess.run([pllcfg, "--check"] + board_words(query, check=True) +
+                                     [argument], capture_output=True,
                                      input=expected.replace("\n", "\r\n").encode()).stdout
             ranges = [line for line in checked.decode().replace("\r", "").split("\n")
                       if re.match(r"In[12] range=", line)]
@@ -391,7 +398,8 @@ def check_addresses(page, pllcfg, diagram, user_data_dir):
         # A set in the address is checked as `pllcfg --check` reads it on standard input.
         found = re.search(r"[?&]set=([^&]*)", query)
         if found:
-            checked = subprocess.run([pllcfg, "--check"] + board_words(query) + [argument],
+            checked = subprocess.run([pllcfg, "--check"] + board_words(query, check=True) +
+                                     [argument],
                                      capture_output=True,
                                      input=urllib.parse.unquote(found.group(1)).encode())
             got = (STATUS_OF_CLASS.get(shown.attrs["check-status"].get("class")),

@@ -82,16 +82,16 @@ static const pllcfg_board* board_of(PyObject* parts, pllcfg_board* board) {
   memset(board, 0, sizeof *board);
   board->size = sizeof *board;
   if (parts == Py_None) return board;
-  if (!PyTuple_Check(parts) || PyTuple_Size(parts) != 5) {
-    PyErr_SetString(PyExc_TypeError, "a board is None or a tuple of five texts");
+  if (!PyTuple_Check(parts) || PyTuple_Size(parts) != 6) {
+    PyErr_SetString(PyExc_TypeError, "a board is None or a tuple of six texts");
     return NULL;
   }
-  const char** texts[5] = {&board->reference_mhz, &board->f3_min_khz, &board->f3_max_khz,
-                           &board->input1_mhz, &board->output2_mhz};
-  size_t* lengths[5] = {&board->reference_mhz_length, &board->f3_min_khz_length,
-                        &board->f3_max_khz_length, &board->input1_mhz_length,
-                        &board->output2_mhz_length};
-  for (Py_ssize_t k = 0; k < 5; ++k) {
+  const char** texts[6] = {&board->reference_mhz, &board->f3_min_khz, &board->f3_max_khz,
+                           &board->input1_mhz,    &board->output2_mhz, &board->tolerance_ppm};
+  size_t* lengths[6] = {&board->reference_mhz_length, &board->f3_min_khz_length,
+                        &board->f3_max_khz_length,    &board->input1_mhz_length,
+                        &board->output2_mhz_length,   &board->tolerance_ppm_length};
+  for (Py_ssize_t k = 0; k < 6; ++k) {
     PyObject* part = PyTuple_GetItem(parts, k);
     if (part == Py_None) continue;
     char* data;
@@ -174,8 +174,8 @@ static PyObject* optional_float(int present, double value) {
  * those two texts. */
 static PyObject* record_of(const solution* s, PyObject* text) {
   const pllcfg_result* r = &s->result;
-  if (record_type == NULL || PyTuple_Size(field_names) != 30) {
-    PyErr_SetString(PyExc_RuntimeError, "pllcfg._native: configure() first, with the 30 fields");
+  if (record_type == NULL || PyTuple_Size(field_names) != 33) {
+    PyErr_SetString(PyExc_RuntimeError, "pllcfg._native: configure() first, with the 33 fields");
     return NULL;
   }
   PyObject* record = PyObject_CallFunctionObjArgs(object_new, record_type, NULL);
@@ -214,7 +214,10 @@ static PyObject* record_of(const solution* s, PyObject* text) {
         put(record, &f, optional_float(r->board_given != 0, r->f3_min_khz)) ||
         put(record, &f, optional_float(r->board_given != 0 && r->f3_max_khz > 0.0, r->f3_max_khz)) ||
         put(record, &f, optional_float(r->input1_mhz > 0.0, r->input1_mhz)) ||
-        put(record, &f, optional_float(r->output2_mhz > 0.0, r->output2_mhz));
+        put(record, &f, optional_float(r->output2_mhz > 0.0, r->output2_mhz)) ||
+        put(record, &f, optional_float(r->tolerance_given != 0, r->tolerance_ppm)) ||
+        put(record, &f, optional_float(r->tolerance_given != 0, r->output1_error_ppm)) ||
+        put(record, &f, optional_float(r->tolerance_given != 0, r->output2_error_ppm));
   }
   if (failed) Py_CLEAR(record);
   return record;

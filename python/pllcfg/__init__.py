@@ -160,6 +160,11 @@ class Record:
     #: Input 1's and output 2's frequencies (MHz) when the board sets them; None at F.
     input1_mhz: Optional[float] = None
     output2_mhz: Optional[float] = None
+    #: With ``tolerance`` given (0 too): the outputs' tolerance and how far outputs 1 and
+    #: 2 lie from their frequencies, (achieved - wanted) / wanted, in ppm; None otherwise.
+    tolerance_ppm: Optional[float] = None
+    output1_error_ppm: Optional[float] = None
+    output2_error_ppm: Optional[float] = None
 
     def as_dict(self) -> dict[str, Any]:
         """The ``--json`` record the program prints for this frequency."""
@@ -234,11 +239,12 @@ def _option_text(name: str, value: Frequency) -> bytes:
 
 def _board_of(plan: Plan, reference: Optional[Frequency], f3_min_khz: Optional[Frequency],
               f3_max_khz: Optional[Frequency], input1: Optional[Frequency] = None,
-              output2: Optional[Frequency] = None) -> Optional[Tuple[Optional[bytes], ...]]:
+              output2: Optional[Frequency] = None,
+              tolerance: Optional[Frequency] = None) -> Optional[Tuple[Optional[bytes], ...]]:
     """The board's texts for the native half, read as a frequency is; None when no part
     is given. A board refused raises BoardError, before any frequency is solved."""
     parts = {"reference": reference, "f3_min_khz": f3_min_khz, "f3_max_khz": f3_max_khz,
-             "input1": input1, "output2": output2}
+             "input1": input1, "output2": output2, "tolerance": tolerance}
     if all(part is None for part in parts.values()):
         return None
     board = tuple(None if part is None else _option_text(name, part)
@@ -252,6 +258,7 @@ def _board_of(plan: Plan, reference: Optional[Frequency], f3_min_khz: Optional[F
 # The program's options, as a caller of this package names them.
 _ARGUMENT_OF_OPTION = {"--ref": "reference", "--f3-min": "f3_min_khz",
                        "--f3-max": "f3_max_khz", "--in1": "input1", "--out2": "output2",
+                       "--tolerance": "tolerance", "--check": "check()",
                        "--best": 'plan="best"'}
 
 
@@ -272,7 +279,7 @@ def _in_callers_terms(message: str) -> str:
 
 
 # The native half makes Records itself, past the frozen dataclass's __init__ (which sets
-# each of its 30 fields through object.__setattr__): a sweep's records cost a fraction.
+# each of its 33 fields through object.__setattr__): a sweep's records cost a fraction.
 _native.configure(Record, tuple(field.name for field in dataclasses.fields(Record)))
 
 
@@ -322,14 +329,16 @@ def _solve_all(texts: List[bytes], best: bool, board: Any) -> List[Any]:
 def solve(frequency: Frequency, plan: Plan = "contract", *,
           reference: Optional[Frequency] = None, f3_min_khz: Optional[Frequency] = None,
           f3_max_khz: Optional[Frequency] = None, input1: Optional[Frequency] = None,
-          output2: Optional[Frequency] = None) -> Record:
+          output2: Optional[Frequency] = None, tolerance: Optional[Frequency] = None) -> Record:
     """Solves one frequency in MHz as ``pllcfg F`` (or ``pllcfg --best F``) does.
 
     For the best plan, ``reference`` (input 2's frequency in MHz), ``f3_min_khz``,
     ``f3_max_khz``, ``input1`` and ``output2`` (input 1's and output 2's frequencies in
     MHz, F by default) set the board as ``--ref``, ``--f3-min``, ``--f3-max``, ``--in1``
     and ``--out2`` do: each a str, int, float or Decimal read as the frequency is, a
-    plain decimal.
+    plain decimal. ``tolerance`` (ppm, 0 to 100) lets each output lie that far from its
+    frequency, as ``--tolerance`` does; the Record then carries ``output1_error_ppm`` and
+    ``output2_error_ppm``.
 
     Raises FrequencyError (also a ValueError) for a text that is no number or out of
     range, NoSolutionError where the contract's walk, or the best plan in the board's
@@ -339,7 +348,7 @@ def solve(frequency: Frequency, plan: Plan = "contract", *,
     without the GIL.
     """
     best = _is_best(plan)
-    board = _board_of(plan, reference, f3_min_khz, f3_max_khz, input1, output2)
+    board = _board_of(plan, reference, f3_min_khz, f3_max_khz, input1, output2, tolerance)
     return _record_of(_native.solve(_text_of(frequency), best, board))
 
 
@@ -348,18 +357,21 @@ def solve_many(frequencies: Iterable[Frequency], plan: Plan = ...,
                *, errors: Literal["raise"] = ..., reference: Optional[Frequency] = ...,
                f3_min_khz: Optional[Frequency] = ...,
                f3_max_khz: Optional[Frequency] = ..., input1: Optional[Frequency] = ...,
-               output2: Optional[Frequency] = ...) -> List[Record]: ...
+               output2: Optional[Frequency] = ...,
+               tolerance: Optional[Frequency] = ...) -> List[Record]: ...
 @overload
 def solve_many(frequencies: Iterable[Frequency], plan: Plan = ...,
                *, errors: Literal["return"], reference: Optional[Frequency] = ...,
                f3_min_khz: Optional[Frequency] = ...,
                f3_max_khz: Optional[Frequency] = ..., input1: Optional[Frequency] = ...,
-               output2: Optional[Frequency] = ...) -> List[Union[Record, Error]]: ...
+               output2: Optional[Frequency] = ...,
+               tolerance: Optional[Frequency] = ...) -> List[Union[Record, Error]]: ...
 def solve_many(frequencies: Iterable[Frequency], plan: Plan = "contract",
                *, errors: Literal["raise", "return"] = "raise",
                reference: Optional[Frequency] = None, f3_min_khz: Optional[Frequency] = None,
                f3_max_khz: Optional[Frequency] = None, input1: Optional[Frequency] = None,
-               output2: Optional[Frequency] = None) -> List[Any]:
+               output2: Optional[Frequency] = None,
+               tolerance: Optional[Frequency] = None) -> List[Any]:
     """Solves every frequency, in order, in one call without the GIL, spread over the
     machine's cores: for sweeps. The board, as for ``solve``, is the whole sweep's: one
     refused raises BoardError whatever ``errors`` says.
@@ -373,7 +385,7 @@ def solve_many(frequencies: Iterable[Frequency], plan: Plan = "contract",
         # One text is not a sweep of its characters.
         raise TypeError("solve_many takes an iterable of frequencies; solve takes one")
     best = _is_best(plan)
-    board = _board_of(plan, reference, f3_min_khz, f3_max_khz, input1, output2)
+    board = _board_of(plan, reference, f3_min_khz, f3_max_khz, input1, output2, tolerance)
     records: List[Any] = []
     for solved in _solve_all([_text_of(f) for f in frequencies], best, board):
         try:
@@ -388,7 +400,8 @@ def solve_many(frequencies: Iterable[Frequency], plan: Plan = "contract",
 def trade_off(frequency: Frequency, *, reference: Optional[Frequency] = None,
               f3_min_khz: Optional[Frequency] = None,
               f3_max_khz: Optional[Frequency] = None, input1: Optional[Frequency] = None,
-              output2: Optional[Frequency] = None) -> List[Record]:
+              output2: Optional[Frequency] = None,
+              tolerance: Optional[Frequency] = None) -> List[Record]:
     """The trade-off between f3 and input 2's error for the best plan, as
     ``pllcfg --json --best --trade-off F`` lists it: the divider sets that no other beats
     on both input 1's f3 and the error, one Record each, from the highest f3 to the lowest
@@ -397,7 +410,7 @@ def trade_off(frequency: Frequency, *, reference: Optional[Frequency] = None,
     Raises as ``solve`` does for the best plan: FrequencyError, NoSolutionError (no set in
     the window) or BoardError. Runs without the GIL.
     """
-    board = _board_of("best", reference, f3_min_khz, f3_max_khz, input1, output2)
+    board = _board_of("best", reference, f3_min_khz, f3_max_khz, input1, output2, tolerance)
     solved = _native.trade_off(_text_of(frequency), board)
     # Text left unread is one warning for the frequency, not one per set, and an f3 with
     # no upper limit is the best plan's: both from the last set, the best plan's.

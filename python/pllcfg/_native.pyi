@@ -1,8 +1,9 @@
 from typing import Any, List, Optional, Tuple
 
-# A board's texts: input 2's frequency, the f3 window's minimum and maximum, each None
-# for its default.
-_Board = Optional[Tuple[Optional[bytes], Optional[bytes], Optional[bytes]]]
+# A board's texts: input 2's frequency, the f3 window's minimum and maximum, input 1's
+# and output 2's frequencies and the outputs' tolerance, each None for its default.
+_Board = Optional[Tuple[Optional[bytes], Optional[bytes], Optional[bytes], Optional[bytes],
+                        Optional[bytes], Optional[bytes]]]
 # A Record, for a frequency solved with all its text read; otherwise the exit status,
 # printed text, --json record line, warning and the Record (None for a status other
 # than 0).

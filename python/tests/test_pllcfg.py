@@ -81,10 +81,14 @@ BOARDS = [
     {"input1": "125"},
     {"reference": 25, "input1": decimal.Decimal("19.44"), "output2": "77.76"},
     {"output2": 125},
+    {"input1": 27, "tolerance": "0.01"},
+    {"tolerance": 0},
+    {"input1": "27", "output2": "74.1758245", "tolerance": decimal.Decimal("1")},
 ]
 BOARD_OPTIONS = {"reference": "--ref", "f3_min_khz": "--f3-min", "f3_max_khz": "--f3-max",
-                 "input1": "--in1", "output2": "--out2"}
-BOARD_FIELDS = ("reference_mhz", "f3_min_khz", "f3_max_khz", "input1_mhz", "output2_mhz")
+                 "input1": "--in1", "output2": "--out2", "tolerance": "--tolerance"}
+BOARD_FIELDS = ("reference_mhz", "f3_min_khz", "f3_max_khz", "input1_mhz", "output2_mhz",
+                "tolerance_ppm", "output1_error_ppm", "output2_error_ppm")
 
 
 def board_words(board):
@@ -111,7 +115,8 @@ def test_records_on_a_board_are_the_programs(program, board):
     {"reference": "abc"}, {"reference": "25MHz"}, {"reference": ""}, {"reference": 0},
     {"reference": 900}, {"reference": -25}, {"f3_min_khz": 1.5},
     {"f3_min_khz": 200, "f3_max_khz": 100}, {"f3_max_khz": "x"}, {"input1": "abc"},
-    {"input1": 0.001}, {"output2": 900}, {"output2": "1e2"},
+    {"input1": 0.001}, {"output2": 900}, {"output2": "1e2"}, {"tolerance": -1},
+    {"tolerance": 101}, {"tolerance": "1e-3"}, {"tolerance": ""}, {"tolerance": "1/3"},
 ])
 def test_a_board_refused_raises_the_programs_message(program, board):
     run = subprocess.run([program, "--best", *board_words(board), "8.13"],
@@ -124,8 +129,11 @@ def test_a_board_refused_raises_the_programs_message(program, board):
     message = caught.value.message
     back = message.replace("error in argument", "error in option")
     back = back.replace('plan="best"', "--best")
+    # The options' names stand before the value; the rule after it names none.
+    head, quote, tail = back.partition('"')
     for name, option in BOARD_OPTIONS.items():
-        back = re.sub(rf"\b{name}\b", option, back)
+        head = re.sub(rf"\b{name}\b", option, head)
+    back = head + quote + tail
     assert run.stderr.split("\n")[0] == "pllcfg: " + back
     assert "--" not in re.sub(r'"[^ ]*"', "", message)
 
@@ -150,8 +158,8 @@ def test_a_board_refused_names_the_callers_argument_and_value(board, message):
     # The board is the sweep's: refused whatever errors says, and for the contract too.
     with pytest.raises(pllcfg.BoardError):
         pllcfg.solve_many(["8.13"], "best", errors="return", **board)
-    for part in ({"reference": 25}, {"input1": 25}, {"output2": 25}):
-        with pytest.raises(pllcfg.BoardError, match='need plan="best"'):
+    for part in ({"reference": 25}, {"input1": 25}, {"output2": 25}, {"tolerance": 1}):
+        with pytest.raises(pllcfg.BoardError, match='needs? plan="best"'):
             pllcfg.solve("8.13", **part)
 
 
@@ -367,7 +375,8 @@ HELD = {"N1_HS": 6, "NC1_LS": 100, "N2_HS": 4, "N2_LS": 81300, "N31": 542, "N32"
 BROKEN = {**HELD, "N31": 1000, "N32": 1000}
 
 
-@pytest.mark.parametrize("board", [{}, *BOARDS])
+# A check holds the outputs exact: the boards without a tolerance.
+@pytest.mark.parametrize("board", [{}, *[b for b in BOARDS if "tolerance" not in b]])
 @pytest.mark.filterwarnings("ignore::pllcfg.F3LimitWarning")
 def test_a_check_is_the_programs(program, board):
     """Each board's best plan for 8.13 and 19.44, checked from its Record, holds; a set
@@ -428,3 +437,30 @@ def test_a_check_refuses_the_frequency_and_board_as_the_best_plan_does():
         pllcfg.check("8.13", HELD, N1_HS=6)
     with pytest.warns(pllcfg.UnreadTextWarning):
         assert pllcfg.check("8.13x", HELD).ok
+
+
+def test_outputs_within_a_tolerance():
+    # Video's rate typed rounded from 27 MHz has no exact plan; within 0.01 ppm the
+    # ratio's dividers, output 1 0.00237 ppm above the decimal.
+    with pytest.raises(pllcfg.NoSolutionError):
+        pllcfg.solve("148.351648", "best", input1=27)
+    record = pllcfg.solve("148.351648", "best", input1=27, tolerance="0.01")
+    assert (record.N31, record.N2, record.N1) == (8463, 1674000, 36)
+    assert record.tolerance_ppm == 0.01
+    assert record.output1_error_ppm == record.output2_error_ppm == 0.002370370375989026
+    assert "Tol=0.01ppm" in record.report and "Out1=148.35164835164835MHz" in record.report
+    # 0 chooses as none; its record differs only in the three fields.
+    exact = pllcfg.solve("8.13", "best")
+    zero = pllcfg.solve("8.13", "best", tolerance=0)
+    assert (exact.tolerance_ppm, exact.output1_error_ppm) == (None, None)
+    assert (zero.tolerance_ppm, zero.output1_error_ppm, zero.output2_error_ppm) == (0, 0, 0)
+    assert zero.report == exact.report
+    fields = zero.as_dict()
+    for name in ("tolerance_ppm", "output1_error_ppm", "output2_error_ppm"):
+        del fields[name]
+    assert fields == exact.as_dict()
+    # The trade-off's every set carries its own errors.
+    sets = pllcfg.trade_off("148.351648", input1=27, tolerance=1, f3_min_khz=50, f3_max_khz=60)
+    assert sets[-1] == pllcfg.solve("148.351648", "best", input1=27, tolerance=1,
+                                    f3_min_khz=50, f3_max_khz=60)
+    assert all(abs(one.output1_error_ppm) <= 1 for one in sets)

@@ -25,8 +25,11 @@
 //    its smallest terms: the smallest N1 among equal errors. 6 x 6 searches per N31 in
 //    place of up to some 37,000 N1 at 0.008 MHz. NC1_LS = 1 is taken as in 1.
 //
-// Every comparison is exact, of products of up to 2^180 compared in 512 bits; the
-// doubles here only guess where to look, and every guess is checked before it is used.
+// Every comparison is exact, of products of up to 2^180 compared in 512 bits. The
+// doubles here only guess where to look, every guess checked before it is used, or turn
+// a candidate away where, widened far past their own error (10^-6 on an N2 below 2^22,
+// whose doubles are within 10^-7 of it; 10^-13 on an error, within 10^-14), it still
+// cannot hold a set or beat the best so far.
 #include "calculation/output_tolerance.h"
 
 #include <algorithm>
@@ -144,6 +147,7 @@ struct search {
   std::uint64_t n2_first, n2_last;
   bool found = false;
   output_set best{};
+  double best_error = 0;  // the best set's output 1 error, as a double
 
   bool within(const u256& difference, const u256& scale) const {
     return compare_products(difference, t.tolerance_den, t.tolerance_num, scale) <= 0;
@@ -179,8 +183,19 @@ struct search {
 
   // The set of N1_HS `hs`, NC1_LS `nc1` and N2 `n2`, kept when valid and preferred. True
   // when it is valid.
+  // Whether a set whose output 1 error is at least `error` (a double within 10^-13 of a
+  // lower bound of it) can still be preferred to the best so far: with every set
+  // wanted, only one of no larger error can.
+  bool may_improve(double error) const {
+    return any || !found || error <= best_error * (1 + 1e-6) + 1e-13;
+  }
+
   bool consider(std::uint32_t hs, std::uint64_t nc1, std::uint64_t n2) {
     if (n2 < n2_first || n2 > n2_last || nc1 == 0 || nc1 > LAST_NC1_LOW_SPEED) return false;
+    // |e1| = |N2 - N2*| / N2*, N2* from doubles within a part in 10^14.
+    const double centre = static_cast<double>(n31 * hs * nc1) * t.f_per_in1;
+    const double error = std::abs(static_cast<double>(n2) - centre) / centre;
+    if (!may_improve(error - 1e-13)) return false;
     const std::uint64_t n31_n1 = n31 * hs * nc1;
     output_set s{};
     difference_of(t.in1_f_num, n2, t.in1_f_den, n31_n1, s.difference1, s.below1);
@@ -197,7 +212,10 @@ struct search {
       s.difference2 = s.difference1;
       s.below2 = s.below1;
     }
-    if (!found || preferred(s, best)) best = s;
+    if (!found || preferred(s, best)) {
+      best = s;
+      best_error = error;
+    }
     found = true;
     return true;
   }
@@ -214,6 +232,7 @@ struct search {
     if (high > static_cast<double>(n2_last)) high = static_cast<double>(n2_last);
     if (high < low) return false;
     const auto first = static_cast<std::uint64_t>(std::ceil(low));
+    if (static_cast<double>(first) > high) return false;  // no whole number at all
     const std::uint64_t valid = valid_at_least(first);
     return static_cast<double>(valid) <= high;
   }
@@ -265,9 +284,25 @@ struct search {
     const std::uint64_t k1 = n31 * hs * nc1, k2 = n31 * hs * nc2;
     const double centre1 = static_cast<double>(k1) * t.f_per_in1;
     const double centre2 = static_cast<double>(k2) * t.out2_per_in1;
-    if (!may_hold_valid(std::max(centre1, centre2) * (1.0 - t.tolerance_guess),
-                        std::min(centre1, centre2) * (1.0 + t.tolerance_guess))) {
-      return;
+    const double band_low = std::max(centre1, centre2) * (1.0 - t.tolerance_guess) - 1e-6;
+    const double band_high = std::min(centre1, centre2) * (1.0 + t.tolerance_guess) + 1e-6;
+    if (!may_hold_valid(band_low, band_high)) return;
+    // The nearest valid N2 to N2* within the band widened by 10^-6 is no nearer than
+    // within the exact band: a lower bound of this triple's output 1 error.
+    if (found && !any) {
+      const double low_end = std::max(band_low, static_cast<double>(n2_first));
+      const double high_end = std::min(band_high, static_cast<double>(n2_last));
+      const double below_centre = std::min(centre1, high_end);
+      const double above_centre = std::max(centre1, low_end);
+      double nearest = 1e300;
+      if (below_centre >= 1.0) {
+        const auto b = static_cast<double>(valid_at_most(static_cast<std::uint64_t>(below_centre)));
+        if (b >= low_end) nearest = centre1 - b;
+      }
+      const auto a =
+          static_cast<double>(valid_at_least(static_cast<std::uint64_t>(std::ceil(above_centre))));
+      if (a <= high_end && a - centre1 < nearest) nearest = a - centre1;
+      if (!may_improve(nearest / centre1 - 1e-13)) return;
     }
     std::uint64_t low =
         lowest_within(t.in1_f_num, t.in1_f_den, k1, centre1 * (1.0 - t.tolerance_guess));

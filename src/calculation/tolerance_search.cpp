@@ -5,13 +5,16 @@
 //
 // An N31's error is that of its nearest N32 in the window: with r = reference / in1,
 // |r x N31 - N32| / N32, least at floor(r x N31) or the next, moved into the window.
-// The N31 are met in stages: stage j takes every N31 whose error lies in (2^(j-102),
-// 2^(j-100)], the first stage that of the least error in the box (the box search's
-// nearest fraction, so no stage before it can hold one), and each later stage four
-// times the bound. An N31 is asked whether a set serves it (output_tolerance.h) in the
-// stage of its error, once; the first stage with a served N31 holds the answer, the
-// lowest error, the smaller N31 and N32 among them, since every lower error lay in an
-// earlier stage and was not served.
+// The N31 are met in stages: each takes every N31 whose error lies above the last
+// stage's bound and at most its own, 2^(j-100) for stage j; the first stage is that of
+// the least error in the box (the box search's nearest fraction, so no stage before it
+// can hold one), and each later one four times the bound, or, once a walk below would
+// take the whole circle, the last: every error (all below 2^36). An N31 is asked whether
+// a set serves it (output_tolerance.h) in the stage of its error, once; the first stage
+// with a served N31 holds the answer, the lowest error, the smaller N31 and N32 among
+// them, since every lower error lay in an earlier stage and was not served. In the last
+// stage, until one is served, each N31 is asked before its error is worked out: every
+// N31 asked earlier was refused, so any served one is new to it.
 //
 // Finding a stage's N31 without visiting them all:
 // - Where r x N31 lies below the window's least N32, the nearest is that N32 and the
@@ -90,10 +93,19 @@ struct stages {
 
   // One N31 of this stage's walk: asked once, in the stage of its error.
   void meet(std::uint64_t n31) {
+    output_set unused;
+    if (!found && stage >= LAST_STAGE) {
+      // Every N31 left, none served yet: where few or none are, asking first saves
+      // working out the errors of all the others. One asked in an earlier stage was not
+      // served, so a served one is new.
+      if (!best_output_set(setup.tolerance, n31, true, unused)) return;
+      best = choice_of(n31);
+      found = true;
+      return;
+    }
     const choice c = choice_of(n31);
     if (!at_most(c, stage) || (previous >= 0 && at_most(c, previous))) return;
     if (found && !better(c, best)) return;
-    output_set unused;
     if (!best_output_set(setup.tolerance, n31, true, unused)) return;
     best = c;
     found = true;

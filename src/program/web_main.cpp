@@ -16,9 +16,10 @@
 #include "text/decimal_format.h"
 
 // Solves `length` bytes at `text` (any bytes) as `pllcfg TEXT` reads its argument, or
-// `pllcfg --best TEXT` when `best` is not 0, on the board whose five texts (input 2's
+// `pllcfg --best TEXT` when `best` is not 0, on the board whose six texts (input 2's
 // frequency, the f3 window's minimum and maximum, input 1's and output 2's frequencies,
-// each NULL for its default) and their lengths are at board[0..9], and writes into `out`, one after
+// the outputs' tolerance, each NULL for its default) and their lengths are at
+// board[0..11], and writes into `out`, one after
 // another, what the program gives for it: what it prints on standard output (CR LF line ends
 // included), its warning on standard error without the line feed (empty when the whole
 // text was read) and its --json record without the line feed. Their lengths go to
@@ -26,7 +27,7 @@
 // with nothing written but the lengths, so that the caller may ask again with room.
 namespace {
 
-// The board's texts and lengths at board[0..9] (NULL texts for the defaults): the
+// The board's texts and lengths at board[0..11] (NULL texts for the defaults): the
 // library's board, or NULL when no part is given.
 const pllcfg_board* board_at(const std::uintptr_t* board, pllcfg_board& parts) {
   parts = {sizeof(pllcfg_board),
@@ -40,10 +41,10 @@ const pllcfg_board* board_at(const std::uintptr_t* board, pllcfg_board& parts) {
            board[7],
            reinterpret_cast<const char*>(board[8]),
            board[9],
-           nullptr,
-           0};
+           reinterpret_cast<const char*>(board[10]),
+           board[11]};
   bool given = false;
-  for (int k = 0; k < 10; k += 2) given = given || board[k] != 0;
+  for (int k = 0; k < 12; k += 2) given = given || board[k] != 0;
   return given ? &parts : nullptr;
 }
 
@@ -77,7 +78,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int js_solve(const char* text, std::size_t lengt
   return deliver(texts, out, capacity, lengths) ? solved.exit_status : -1;
 }
 
-// The trade-off for `length` bytes at `text` on the board at board[0..9], as `pllcfg
+// The trade-off for `length` bytes at `text` on the board at board[0..11], as `pllcfg
 // --best --trade-off TEXT` and `pllcfg --json --best --trade-off TEXT` give it: into
 // `out`, one after another, the printed table (or message), the warning, every set's
 // --json line with its line feed, the report of set number `chosen` and its --json line
@@ -123,7 +124,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int js_trade_off(const char* text, std::size_t l
 
 // A divider set checked, as `pllcfg --check [board] WORDS... TEXT` and `pllcfg --json
 // --check ...` give it: `length` bytes at `text` the frequency, the board at
-// board[0..9], and the dividers' `count` bytes at `dividers`: with `report` not 0, a
+// board[0..11], and the dividers' `count` bytes at `dividers`: with `report` not 0, a
 // report's text or NAME=VALUE lines, read as the program reads standard input; else one
 // NAME=VALUE word a line, each taken whole, as the program takes its words. Writes the
 // printed report (or message), the warning and the --json record, as js_solve does.

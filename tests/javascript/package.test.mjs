@@ -66,9 +66,12 @@ const boards = [
   { input1: "125" },
   { reference: 25, input1: "19.44", output2: 77.76 },
   { output2: 125 },
+  { input1: 27, tolerance: "0.01" },
+  { input1: "27", output2: "74.1758245", tolerance: 1 },
 ];
 const boardNames = {
   reference: "--ref", f3_min_khz: "--f3-min", f3_max_khz: "--f3-max", input1: "--in1", output2: "--out2",
+  tolerance: "--tolerance",
 };
 const boardWords = (board) => Object.entries(board).flatMap(([name, value]) => [boardNames[name], String(value)]);
 
@@ -86,13 +89,18 @@ test("on a board, records, texts and statuses are the program's", () => {
     });
   }
   for (const board of [{ reference: "abc" }, { reference: 900 }, { f3_min_khz: 1.5 },
-    { f3_min_khz: 200, f3_max_khz: 100 }, { input1: "abc" }, { output2: 900 }]) {
+    { f3_min_khz: 200, f3_max_khz: 100 }, { input1: "abc" }, { output2: 900 }, { tolerance: -1 },
+    { tolerance: "1e-3" }, { tolerance: 101 }]) {
     const expected = programRun(["--best", ...boardWords(board), "8.13"]);
     assert.equal(expected.status, 2);
     // The program's message in the names the caller wrote: mapped back, the program's.
-    const toProgram = (message) => Object.entries(boardNames).reduce(
-      (text, [name, option]) => text.replaceAll(new RegExp(`\\b${name}\\b`, "g"), option), message)
-      .replace('{ plan: "best" }', "--best");
+    // The options' names stand before the value; the rule after it names none.
+    const toProgram = (message) => {
+      const cut = message.includes('"') ? message.indexOf('"') : message.length;
+      return Object.entries(boardNames).reduce(
+        (text, [name, option]) => text.replaceAll(new RegExp(`\\b${name}\\b`, "g"), option),
+        message.slice(0, cut)).replace('{ plan: "best" }', "--best") + message.slice(cut);
+    };
     assert.throws(() => solve("8.13", { plan: "best", ...board }), (error) =>
       error instanceof PllcfgError && error.status === 2 && error.printed === "" &&
       expected.stderr.startsWith(`pllcfg: ${toProgram(error.message)}\n`) &&
@@ -111,9 +119,9 @@ test("on a board, records, texts and statuses are the program's", () => {
   assert.throws(() => solve("8.13", { plan: "best", input1: "156.25MHz" }), (error) =>
     error.message === 'error in option input1 - "156.25MHz" has a unit after the number: ' +
       "input 1's frequency is a plain decimal number of MHz from 0.008 to 808, of at most 19 digits");
-  for (const part of [{ reference: 25 }, { input1: 25 }, { output2: 25 }]) {
+  for (const part of [{ reference: 25 }, { input1: 25 }, { output2: 25 }, { tolerance: 1 }]) {
     assert.throws(() => solve("8.13", part), (error) =>
-      error.status === 2 && /need \{ plan: "best" \}/.test(error.message));
+      error.status === 2 && /needs? \{ plan: "best" \}/.test(error.message));
     assert.throws(() => tradeOff("8.13", { ...part, f3_min_khz: 1 }), (error) =>
       error.status === 2 && error.message.startsWith('error in option f3_min_khz - "1" is out of range'));
   }
@@ -206,6 +214,9 @@ test("the declarations name every field a record has", () => {
     for (const name of Object.keys(solve("156.25", { plan: "best", input1: 125, output2: 78.125 }))) {
       assert.ok(record.has(name), `on a board: ${name}`);
     }
+    for (const name of Object.keys(solve("148.351648", { plan: "best", input1: 27, tolerance: "0.01" }))) {
+      assert.ok(record.has(name), `within a tolerance: ${name}`);
+    }
     for (const name of Object.keys(JSON.parse(run("1e9 MHz", { plan }).record))) {
       assert.ok(errorRecord.has(name), `${plan}, refused: ${name}`);
     }
@@ -228,7 +239,8 @@ const setOf = (record) => ({
 });
 
 test("a check is the program's: each board's plan holds, a changed set breaks its rules", () => {
-  for (const board of [{}, ...boards]) {
+  // A check holds the outputs exact: the boards without a tolerance.
+  for (const board of [{}, ...boards.filter((b) => b.tolerance === undefined)]) {
     for (const frequency of ["8.13", "19.44"]) {
       const planned = run(frequency, { plan: "best", ...board });
       if (planned.status !== 0) continue;

@@ -21,6 +21,9 @@ export interface Options {
   f3_max_khz?: Frequency | null;
   input1?: Frequency;
   output2?: Frequency;
+  /** How far each output may lie from its frequency, in ppm (0 to 100, default 0:
+   *  exact), as --tolerance; the record then carries the outputs' errors. */
+  tolerance?: Frequency;
 }
 
 /** The `--json` record the program prints for a frequency it solves, and its report.
@@ -38,6 +41,11 @@ export interface PllcfgRecord {
   /** Input 1's and output 2's frequencies (MHz), when the board sets them. */
   readonly input1_mhz?: number;
   readonly output2_mhz?: number;
+  /** With a tolerance given (0 too): the tolerance, and how far outputs 1 and 2 lie
+   *  from their frequencies, (achieved - wanted) / wanted in ppm. */
+  readonly tolerance_ppm?: number;
+  readonly output1_error_ppm?: number;
+  readonly output2_error_ppm?: number;
   /** The text after the number that was not read; absent when there is none. */
   readonly unread?: string;
   readonly frequency_mhz: number;
@@ -79,6 +87,7 @@ export interface PllcfgErrorRecord {
   f3_max_khz?: number | null;
   input1_mhz?: number;
   output2_mhz?: number;
+  tolerance_ppm?: number;
   unread?: string;
   error: string;
 }

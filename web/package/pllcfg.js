@@ -37,9 +37,9 @@ function textOf(frequency) {
   throw new TypeError(`a frequency is a string or a number, not ${typeof frequency}`);
 }
 
-// The options that set the best plan's board, as --ref, --f3-min, --f3-max, --in1 and
-// --out2, in the order the native half reads them.
-const BOARD_PARTS = ["reference", "f3_min_khz", "f3_max_khz", "input1", "output2"];
+// The options that set the best plan's board, as --ref, --f3-min, --f3-max, --in1,
+// --out2 and --tolerance, in the order the native half reads them.
+const BOARD_PARTS = ["reference", "f3_min_khz", "f3_max_khz", "input1", "output2", "tolerance"];
 const OPTIONS = ["plan", ...BOARD_PARTS];
 
 // A board option's text; a value of the wrong type named by its option.
@@ -98,7 +98,7 @@ export function run(frequency, options) {
 // The program's options, as a caller of this module names them.
 const NAME_OF_OPTION = {
   "--ref": "reference", "--f3-min": "f3_min_khz", "--f3-max": "f3_max_khz", "--in1": "input1",
-  "--out2": "output2", "--best": '{ plan: "best" }',
+  "--out2": "output2", "--tolerance": "tolerance", "--best": '{ plan: "best" }',
 };
 
 // The program's message for a board refused ("pllcfg: " and all), in the names this
