@@ -12,7 +12,6 @@
 // again, the least of 300 calls each, so that a burst of another process's work on the
 // machine, which three calls in a row can all meet, does not name a board the slowest.
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +21,7 @@
 
 #include "pllcfg/pllcfg.h"
 #include "random_boards.h"
+#include "timed_solve.h"
 
 namespace {
 
@@ -52,16 +52,7 @@ double least_time(const board_case& c, int calls) {
                            c.out2.size(),
                            nullptr,
                            0};
-  double best = 1e30;
-  for (int k = 0; k < calls; ++k) {
-    pllcfg_result r;
-    pllcfg_result_init(&r);
-    const auto start = std::chrono::steady_clock::now();
-    pllcfg_solve_board(c.text.c_str(), c.text.size(), PLLCFG_PLAN_BEST, &board, &r);
-    const std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - start;
-    best = std::min(best, took.count());
-  }
-  return best;
+  return least_solve_microseconds(c.text, board, calls);
 }
 
 }  // namespace

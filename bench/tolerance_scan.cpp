@@ -10,7 +10,6 @@
 // 2 beside F x 2^k within a part in 10^7, which only a tolerance serves. Each case's time
 // is the least of three calls; the slowest 40 again, the least of 100 calls each.
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -18,6 +17,7 @@
 
 #include "pllcfg/pllcfg.h"
 #include "random_boards.h"
+#include "timed_solve.h"
 
 namespace {
 
@@ -39,17 +39,9 @@ timed time_case(const board_case& c, int calls) {
                            c.f3_max.size(),   part(c.in1),     c.in1.size(),
                            part(c.out2),      c.out2.size(),   part(c.tolerance),
                            c.tolerance.size()};
-  timed t{1e30, false, c};
-  for (int k = 0; k < calls; ++k) {
-    pllcfg_result r;
-    pllcfg_result_init(&r);
-    const auto start = std::chrono::steady_clock::now();
-    pllcfg_solve_board(c.text.c_str(), c.text.size(), PLLCFG_PLAN_BEST, &board, &r);
-    const std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - start;
-    t.microseconds = std::min(t.microseconds, took.count());
-    t.solved = r.status == PLLCFG_OK;
-  }
-  return t;
+  pllcfg_status status = PLLCFG_NOT_SOLVED;
+  const double microseconds = least_solve_microseconds(c.text, board, calls, &status);
+  return {microseconds, status == PLLCFG_OK, c};
 }
 
 std::string command(const board_case& c) {

@@ -248,18 +248,18 @@ void for_each_set(reference_value f, const reference_board& board, Visit visit) 
         // fosc = in1 x N2 / N31, and each output's error from it.
         const u128 n2 = u128{kept.n2_hs} * kept.n2_ls;
         kept.fosc[0] = in_p * n2, kept.fosc[1] = in_q * n31;
-        const u128 wanted1 = p * kept.n1_hs * kept.nc1_ls * n31 * in_q;
-        const u128 achieved1 = in_p * n2 * q;
-        kept.output1_below = achieved1 < wanted1;
-        kept.output1_error_ppm[0] =
-            1000000 * (kept.output1_below ? wanted1 - achieved1 : achieved1 - wanted1);
-        kept.output1_error_ppm[1] = wanted1;
-        const u128 wanted2 = out_p * kept.n1_hs * kept.nc2_ls * n31 * in_q;
-        const u128 achieved2 = in_p * n2 * out_q;
-        kept.output2_below = achieved2 < wanted2;
-        kept.output2_error_ppm[0] =
-            1000000 * (kept.output2_below ? wanted2 - achieved2 : achieved2 - wanted2);
-        kept.output2_error_ppm[1] = wanted2;
+        // fosc / (N1_HS x NC_LS) against out_num / out_den: in_p x N2 x out_den against
+        // out_num x N1_HS x NC_LS x N31 x in_q.
+        const auto error_of = [&](u128 out_num, u128 out_den, std::uint32_t ls,
+                                  native_u128(&ppm)[2], bool& lower) {
+          const u128 wanted = out_num * kept.n1_hs * ls * n31 * in_q,
+                     achieved = in_p * n2 * out_den;
+          lower = achieved < wanted;
+          ppm[0] = 1000000 * (lower ? wanted - achieved : achieved - wanted);
+          ppm[1] = wanted;
+        };
+        error_of(p, q, kept.nc1_ls, kept.output1_error_ppm, kept.output1_below);
+        error_of(out_p, out_q, kept.nc2_ls, kept.output2_error_ppm, kept.output2_below);
       }
       kept.f3[0] = 1000 * in_p, kept.f3[1] = in_q * kept.n31;
       kept.lbw[0] = 40 * in_p, kept.lbw[1] = in_q * kept.n31;
