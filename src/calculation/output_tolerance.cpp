@@ -10,12 +10,13 @@
 //    8, 10, 12, 14, 18 and 22 (16 and 20 are multiples of 8 and 10; N2_LS never passes
 //    2^20, as N2 <= 5670 MHz / 2 kHz < 4 x 2^20).
 //
-// 2. With output 2 of its own, a set must also bring output 2 within t with some NC2_LS,
-//    and for one N2 the lowest |e2| is at the NC2_LS (1 or even) next to fosc / (N1_HS x
-//    out2). So the valid N2 are taken outward from N2*, the nearer first: the first whose
-//    output 2 is served has the lowest |e1| that can be had with that N1 (a tie from the
-//    other side at the same distance is compared too), and a side ends where |e1| passes
-//    t.
+// 2. With output 2 of its own, a set must also bring output 2 within t with some NC2_LS.
+//    Output 1 within t for NC1_LS and output 2 within t for NC2_LS are each a run of N2,
+//    and their windows of fosc meet only where |NC1_LS x F - NC2_LS x out2| <= t x
+//    (NC1_LS x F + NC2_LS x out2), which does not depend on N31: those triples are found
+//    once per board. For each, the valid N2 nearest N2* within both runs have the lowest
+//    |e1| it allows, and for a given N2 the lowest |e2| is at the NC2_LS (1 or even) next
+//    to fosc / (N1_HS x out2).
 //
 // 3. Without output 2 of its own and with many N1 (low F), the N1 are not visited one by
 //    one. For N1_HS a and N2 = M x m with M one of the moduli above, NC1_LS = 2k:
@@ -220,7 +221,6 @@ struct search {
     return true;
   }
 
-  // Fact 1 and 2 for one (N1_HS, NC1_LS). True when `any` and a set was found.
   // Whether a valid N2 may lie from `low` to `high`, each a double within a part in 10^14
   // of the exact end it stands for (N2* as a product of three doubles and t's), so within
   // 10^-7 of it below 2^22: false only where, widened by 10^-6, they hold none. Most
@@ -237,6 +237,7 @@ struct search {
     return static_cast<double>(valid) <= high;
   }
 
+  // Fact 1 for one (N1_HS, NC1_LS). True when `any` and a set was found.
   bool visit_pair(std::uint32_t hs, std::uint64_t nc1) {
     const std::uint64_t n31_n1 = n31 * hs * nc1;
     const double centre = static_cast<double>(n31_n1) * t.f_per_in1;
