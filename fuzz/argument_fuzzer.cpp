@@ -257,7 +257,7 @@ void board_of_words(const std::vector<std::string>& words, pllcfg_board& board,
                     std::vector<const char*>& options) {
   static const char* const OPTIONS[BOARD_WORDS] = {"--ref", "--f3-min", "--f3-max", "--in1",
                                                    "--out2"};
-  board = {sizeof board, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0};
+  board = {sizeof board, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0};
   const char** texts[BOARD_WORDS] = {&board.reference_mhz, &board.f3_min_khz, &board.f3_max_khz,
                                      &board.input1_mhz, &board.output2_mhz};
   std::size_t* lengths[BOARD_WORDS] = {&board.reference_mhz_length, &board.f3_min_khz_length,

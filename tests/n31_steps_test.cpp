@@ -49,22 +49,24 @@ TEST(N31Steps, EveryModulusFactorsOverTheList) {
 // serves the multiples of 2hb / gcd(2hb, N1 x a).
 std::vector<std::uint64_t> least_served(const pllcfg::output_options& o, std::uint64_t a,
                                         std::uint64_t b, std::uint64_t last) {
-  std::vector<bool> served(last + 1, false);
+  // Indexed by N31, which a window keeps far below 2^32 on every target.
+  const auto at = [](std::uint64_t n31) { return static_cast<std::size_t>(n31); };
+  std::vector<bool> served(at(last) + 1, false);
   for (int i = 0; i < o.count; ++i) {
     const pllcfg::output_family& f = o.family[i];
     for (std::uint64_t h = 4; h <= 11; ++h) {
       for (std::uint64_t k = f.first_k; k <= f.last_k; ++k) {
         const std::uint64_t need = 2 * h * b / std::gcd(2 * h * b, f.hs * f.step * k * a);
-        for (std::uint64_t n31 = need; n31 <= last; n31 += need) served[n31] = true;
+        for (std::uint64_t n31 = need; n31 <= last; n31 += need) served[at(n31)] = true;
       }
     }
   }
   std::vector<std::uint64_t> least;
-  std::vector<bool> covered(last + 1, false);
+  std::vector<bool> covered(at(last) + 1, false);
   for (std::uint64_t d = 1; d <= last; ++d) {
-    if (!served[d] || covered[d]) continue;
+    if (!served[at(d)] || covered[at(d)]) continue;
     least.push_back(d);
-    for (std::uint64_t n31 = d; n31 <= last; n31 += d) covered[n31] = true;
+    for (std::uint64_t n31 = d; n31 <= last; n31 += d) covered[at(n31)] = true;
   }
   return least;
 }
