@@ -18,6 +18,7 @@ rewrites the address at once; and the trade-off's plot there, against
 `PLLCFG --json --best --trade-off`: its sets, chosen by keys and by pointer, their texts,
 and a front of 77,760 sets drawn thinned with every set reachable.
 """
+import concurrent.futures
 import html
 import html.parser
 import json
@@ -357,9 +358,16 @@ def check_addresses(page, pllcfg, diagram, user_data_dir):
         ("?f=156.25&plan=best&in1=125&out2=78.125&set=N1_HS%3D6%0D%0ANC1_LS%3D4%0D%0ANC2_LS%3D8%0D%0A"
          "N2_HS%3D10%0D%0AN2_LS%3D3000%0D%0AN31%3D1250%0D%0AN32%3D1143%0D%0A", "156.25"),
     ]
-    for query, argument in addresses:
+    # The pages are read two at a time, one a core (each Chromium start is seconds of
+    # work), each Chromium with a profile folder of its own; then checked in order.
+    def read(numbered):
+        i, query = numbered
         url = "file://" + os.path.abspath(page) + query.replace(" ", "%20")
-        shown = chromium(url, user_data_dir)
+        return chromium(url, os.path.join(user_data_dir, "address-%d" % i))
+
+    with concurrent.futures.ThreadPoolExecutor(2) as pool:
+        pages = list(pool.map(read, enumerate(query for query, _ in addresses)))
+    for (query, argument), shown in zip(addresses, pages):
         report = shown.text["report"]
         if shown.has_child.get("report"):
             sys.exit("%s: markup in the address became elements in the report" % query)

@@ -38,8 +38,8 @@ run_line() {
 run_line 1 /src/pllcfg ""
 grep -q 'N32=53825' "$log/fresh-1-root.log" || { echo "line 1 printed no report"; exit 1; }
 # Line 2 as root up to its first "&&": what it installs on a system that has only what
-# line 1 installed. Its build and its tests as root are the normal leg's, on this same
-# Debian; here they run once, below, as a user without sudo, who can do less than root.
+# line 1 installed. Its build and its tests run once, below, as a user without sudo, who
+# can do less than root (every other leg runs its tests as root).
 install_step=${lines[1]%% && *}
 case $install_step in
   *install-packages.sh*) ;;
@@ -56,6 +56,11 @@ chroot "$dir" /bin/sh -c 'useradd -m builder && chown -R builder /src/pllcfg'
 run_line 1 /src/pllcfg builder
 run_line 2 /src/pllcfg builder
 grep -E 'tests passed' "$log/fresh-2-builder.log"
+# GCC's warnings fail the leg, as the other compilers' fail theirs.
+if grep -E -A6 ': warning: ' "$log"/fresh-[12]-*.log; then
+  echo "the README's lines build with warnings (above)"
+  exit 1
+fi
 grep -qE '^100% tests passed, 0 tests failed out of [1-9]' "$log/fresh-2-builder.log" ||
   { echo "line 2 ran no test or failed"; exit 1; }
 umount "$dir/proc"

@@ -21,9 +21,10 @@ packages_for() {
     test | normal) echo "$(packages_for build) nlohmann-json3-dev libgtest-dev mandoc" \
       groff-base gcc pkgconf ;;
     benchmark) echo "$(packages_for test) libbenchmark-dev hyperfine" ;;
-    sanitize | threads) echo "$(packages_for test) clang libclang-rt-14-dev" ;;
+    threads) echo "$(packages_for test) clang libclang-rt-14-dev" ;;
+    sanitize | libcxx) echo "$(packages_for test) clang libclang-rt-14-dev libc++-14-dev" \
+      libc++abi-14-dev ;;
     fuzz) echo "$(packages_for build) nlohmann-json3-dev clang libclang-rt-14-dev" ;;
-    libcxx) echo "$(packages_for test) clang libc++-14-dev libc++abi-14-dev" ;;
     aarch64) echo "$(packages_for test) g++-aarch64-linux-gnu qemu-user" ;;
     armhf) echo "$(packages_for test) g++-arm-linux-gnueabihf qemu-user" ;;
     s390x) echo "$(packages_for test) g++-s390x-linux-gnu qemu-user" ;;

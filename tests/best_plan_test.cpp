@@ -504,9 +504,13 @@ TEST(BestPlan, TolerancesMatchTheExhaustiveReference) {
     EXPECT_EQ(run_best(exact_of(c.text), b).result == 0, c.solved) << c.text << ", " << named;
     expect_trade_off_as_reference(c.text, b, named);
   }
-  // Random boards: F, input 1 and output 2 of six decimals (output 2 beside F x 2^k
-  // within the tolerance or a little past it), a narrow window, tolerances from 0.001 to
-  // 100 ppm.
+}
+
+// Random boards: F, input 1 and output 2 of six decimals (output 2 beside F x 2^k within
+// the tolerance or a little past it), a narrow window, tolerances from 0.001 to 100 ppm.
+// (Apart from the named boards above: too slow for the emulated targets, like the other
+// random boards' comparisons.)
+TEST(BestPlan, AnyToleranceBoardMatchesTheExhaustiveReference) {
   std::mt19937_64 random(5670);
   int solved = 0;
   for (int n = 0; n < 120; ++n) {
