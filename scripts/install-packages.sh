@@ -22,7 +22,7 @@ packages_for() {
       groff-base gcc pkgconf ;;
     benchmark) echo "$(packages_for test) libbenchmark-dev hyperfine" ;;
     threads) echo "$(packages_for test) clang libclang-rt-14-dev" ;;
-    sanitize | libcxx) echo "$(packages_for test) clang libclang-rt-14-dev libc++-14-dev" \
+    sanitize) echo "$(packages_for test) clang libclang-rt-14-dev libc++-14-dev" \
       libc++abi-14-dev ;;
     fuzz) echo "$(packages_for build) nlohmann-json3-dev clang libclang-rt-14-dev" ;;
     aarch64) echo "$(packages_for test) g++-aarch64-linux-gnu qemu-user" ;;
